@@ -1,0 +1,49 @@
+// The Tavlock cipher engine: key cleaning, alphabet mixing, the
+// running-alphabet cipher and cipher text grouping.
+//
+// Texts are byte strings (UTF-8 in practice) or UTF-16 code units, as the
+// window's boxes hold them. Only the 52 ASCII letters are ever letters: every
+// other unit, including each byte of a multi-byte character and each half of
+// a surrogate pair, is copied or dropped and never counts. Case mapping is
+// ASCII-only and never depends on the locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tavlock/alphabet.h"
+#include "tavlock/cipher_grouper.h"
+#include "tavlock/running_alphabet.h"
+
+namespace tavlock {
+
+// The ASCII letters of `text`, in lower case, in their order.
+std::string CleanKey(std::string_view text);
+std::u16string CleanKey(std::u16string_view text);
+
+// Derives a new alphabet from `key` (raw; cleaned inside) and `alphabet`, and
+// appends it to `log` before returning it. Throws EmptyKeyError when the key
+// has no letter and InvalidAlphabetError when `alphabet` is not a permutation
+// of A to Z; nothing is logged then.
+Alphabet MixAlphabet(std::string_view key, std::string_view alphabet, AlphabetLog& log);
+Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet, AlphabetLog& log);
+
+// A whole pass: the text with every ASCII letter enciphered (deciphered) in
+// its own case; the result has the same length. The log receives the first
+// alphabet, then one alphabet per RekeyPeriod letters. Throws as MixAlphabet
+// does, before anything is logged.
+std::string EncipherText(std::string_view text, std::string_view key,
+                         std::string_view prekey_alphabet, AlphabetLog& log);
+std::u16string EncipherText(std::u16string_view text, std::u16string_view key,
+                            std::string_view prekey_alphabet, AlphabetLog& log);
+std::string DecipherText(std::string_view text, std::string_view key,
+                         std::string_view prekey_alphabet, AlphabetLog& log);
+std::u16string DecipherText(std::u16string_view text, std::u16string_view key,
+                            std::string_view prekey_alphabet, AlphabetLog& log);
+
+// The grouped form of `text`: upper-case letters in groups of five, each
+// followed by a blank, 25 letters to a line, lines ending in CR LF.
+std::string FormatCipherText(std::string_view text);
+std::u16string FormatCipherText(std::u16string_view text);
+
+}  // namespace tavlock

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the tests and the benchmarks
+# need, when any is missing. Runs apt-get as root, through sudo otherwise.
+# Quiet and quick when everything is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth fontconfig fonts-dejavu-core fonts-liberation
+  # fuzzing and sanitizers
+  clang libclang-rt-14-dev
+  # packaging and its checks; the icon renderings and the screenshot
+  dpkg-dev file fakeroot desktop-file-utils appstream man-db groff-base librsvg2-bin imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  run() { "$@"; }
+elif command -v sudo >/dev/null 2>&1; then
+  run() { sudo "$@"; }
+else
+  echo "install-deps: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine may have no package lists yet.
+if ! run apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  run apt-get update -q
+  run apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
