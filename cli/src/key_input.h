@@ -1,0 +1,18 @@
+// Where tavlock-cli's keys come from: a key file, or the terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tavlock::cli {
+
+// The cleaned letters of a file's whole content, read in pieces. A derivation
+// only ever reads a key's first 26 letters, so a long key is kept only up to
+// a bound well past that: the alphabets are the same, memory stays flat.
+std::string ReadKeyFile(const std::string& path);
+
+// Asks "Key: " on the terminal with echo off and reads one line; the result
+// is its cleaned letters, bounded as above. Nothing when there is no terminal.
+std::optional<std::string> PromptForKey();
+
+}  // namespace tavlock::cli

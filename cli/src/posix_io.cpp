@@ -1,0 +1,222 @@
+#include "posix_io.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace tavlock::cli {
+namespace {
+
+// What a fatal signal must undo: temporary output files, and the terminal's
+// echo during the key prompt. Read by the signal handler, so plain atomics.
+std::array<std::atomic<const char*>, 4> g_temporaries{};
+std::atomic<int> g_terminal_fd{-1};
+termios g_terminal_settings{};
+std::atomic<bool> g_handlers_installed{false};
+
+extern "C" void OnFatalSignal(int signal_number) {
+  for (auto& temporary : g_temporaries) {
+    if (const char* path = temporary.load()) unlink(path);
+  }
+  if (const int fd = g_terminal_fd.load(); fd >= 0) tcsetattr(fd, TCSANOW, &g_terminal_settings);
+  // Die of the signal as if it had not been caught, so the parent sees it.
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// Installed only while there is something to undo, so that a plain filter
+// keeps every default disposition. A signal the parent ignores stays ignored.
+void InstallSignalHandlers() {
+  if (g_handlers_installed.exchange(true)) return;
+  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+    struct sigaction previous {};
+    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+      continue;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void RemoveOnSignal(const char* path) {
+  InstallSignalHandlers();
+  for (auto& temporary : g_temporaries) {
+    const char* expected = nullptr;
+    if (temporary.compare_exchange_strong(expected, path)) return;
+  }
+}
+
+void ForgetOnSignal(const char* path) {
+  for (auto& temporary : g_temporaries) {
+    const char* expected = path;
+    if (temporary.compare_exchange_strong(expected, nullptr)) return;
+  }
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 0x20 || code == 0x7f) {
+      out += "\\x";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+void ThrowSystemError(std::string_view what, int error) {
+  throw RunFailure(Printable(what) + ": " + std::strerror(error));
+}
+
+std::size_t ReadSome(int fd, char* buffer, std::size_t size, std::string_view what) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) ThrowSystemError(what, errno);
+  }
+}
+
+void WriteAll(int fd, std::string_view data, std::string_view what) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n > 0) {
+      data.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EPIPE) {
+      throw BrokenPipe{};
+    } else if (n < 0 && errno != EINTR) {
+      ThrowSystemError(what, errno);
+    } else if (n == 0) {
+      ThrowSystemError(what, EIO);
+    }
+  }
+}
+
+InputFile::InputFile(const std::optional<std::string>& path) {
+  if (!path || *path == "-") {
+    name_ = "standard input";
+    return;
+  }
+  name_ = *path;
+  fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) ThrowSystemError(name_, errno);
+  owned_ = true;
+  posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+InputFile::~InputFile() {
+  if (owned_) close(fd_);
+}
+
+OutputFile::OutputFile(const std::optional<std::string>& path) {
+  if (!path || *path == "-") {
+    name_ = "standard output";
+    return;
+  }
+  name_ = *path;
+  target_ = *path;
+
+  // Replace the file a symbolic link points to, not the link.
+  struct stat status {};
+  if (lstat(target_.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    if (const std::unique_ptr<char, decltype(&std::free)> resolved(
+            realpath(target_.c_str(), nullptr), &std::free);
+        resolved) {
+      target_ = resolved.get();
+    }
+  }
+
+  bool exists = false;
+  mode_t mode = 0666 & ~CurrentUmask();
+  if (stat(target_.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      // A device or FIFO is written in place: renaming over it would replace
+      // /dev/null with a file.
+      kind_ = Kind::Direct;
+      fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd_ < 0) ThrowSystemError(name_, errno);
+      return;
+    }
+    // Replacing needs only the directory's permission; keep a read-only file.
+    if (access(target_.c_str(), W_OK) != 0) ThrowSystemError(name_, errno);
+    exists = true;
+    mode = status.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    ThrowSystemError(name_, errno);
+  }
+
+  kind_ = Kind::Replace;
+  temporary_ = DirectoryOf(target_) + "/.tavlock-cli.XXXXXX";
+  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) ThrowSystemError(name_, errno);
+  RemoveOnSignal(temporary_.c_str());
+  if (exists && fchown(fd_, status.st_uid, status.st_gid) != 0) {
+    // Only root may give the file away; the caller's own ownership will do.
+  }
+  if (fchmod(fd_, mode) != 0) ThrowSystemError(name_, errno);
+}
+
+OutputFile::~OutputFile() {
+  if (kind_ != Kind::StandardOutput && fd_ >= 0) close(fd_);
+  if (kind_ == Kind::Replace && !published_) {
+    unlink(temporary_.c_str());
+    ForgetOnSignal(temporary_.c_str());
+  }
+}
+
+void OutputFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  // Linux releases the descriptor even when close() fails, so no retry.
+  if (close(fd) != 0 && errno != EINTR) ThrowSystemError(name_, errno);
+}
+
+void OutputFile::Publish() {
+  if (kind_ != Kind::Replace || published_) return;
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) ThrowSystemError(name_, errno);
+  published_ = true;
+  ForgetOnSignal(temporary_.c_str());
+}
+
+void RestoreTerminalOnSignal(int fd, const termios& settings) {
+  if (fd < 0) {
+    g_terminal_fd.store(-1);
+    return;
+  }
+  InstallSignalHandlers();
+  g_terminal_settings = settings;
+  g_terminal_fd.store(fd);
+}
+
+}  // namespace tavlock::cli

@@ -1,0 +1,211 @@
+#include "tavlock/cli/runner.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "key_input.h"
+#include "posix_io.h"
+#include "tavlock/cipher.h"
+
+namespace tavlock::cli {
+namespace {
+
+// Big enough that system calls cost little next to the cipher, small enough
+// to stay in cache; the only buffer a pass allocates.
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+constexpr std::string_view kEmptyKey = "the key needs at least one letter A to Z";
+
+// Collects the log's lines between writes; emptied after every chunk, so it
+// holds at most one chunk's alphabets.
+class LogLines final : public AlphabetLog {
+ public:
+  void Append(std::string_view alphabet) override {
+    text_ += alphabet;
+    text_ += '\n';
+  }
+  void WriteTo(OutputFile& file) {
+    file.Write(text_);
+    text_.clear();
+  }
+
+ private:
+  std::string text_;
+};
+
+// The log file, when --log asks for one. The lines are gathered before any
+// file is opened, so that a refused key leaves no file behind.
+class Log {
+ public:
+  explicit Log(const Command& command) : wanted_(command.log_file.has_value()) {}
+
+  AlphabetLog& sink() { return wanted_ ? static_cast<AlphabetLog&>(lines_) : discard_; }
+  void Open(const Command& command) {
+    if (wanted_) file_.emplace(command.log_file);
+  }
+  void Flush() {
+    if (file_) lines_.WriteTo(*file_);
+  }
+  void Close() {
+    Flush();
+    if (file_) file_->Close();
+  }
+  void Publish() {
+    if (file_) file_->Publish();
+  }
+
+ private:
+  bool wanted_;
+  LogLines lines_;
+  NullAlphabetLog discard_;
+  std::optional<OutputFile> file_;
+};
+
+std::string ResolveKey(const Command& command) {
+  if (command.key) return *command.key;
+  if (command.key_file) return ReadKeyFile(*command.key_file);
+  if (std::optional<std::string> typed = PromptForKey()) return std::move(*typed);
+  throw UsageFailure(
+      "no key given and no terminal to ask for one: use --key-file FILE or --key TEXT");
+}
+
+std::string ResolvePrekey(const Command& command) {
+  if (command.prekey) return *command.prekey;
+  if (command.prekey_file) return ReadKeyFile(*command.prekey_file);
+  return {};
+}
+
+// The pre-key alphabet, as the window's pre-key box derives it: the plain
+// alphabet for a pre-key without letters, else one mix of the plain alphabet.
+Alphabet PrekeyAlphabet(const Command& command, AlphabetLog& log) {
+  const std::string prekey = ResolvePrekey(command);
+  if (CleanKey(prekey).empty()) return Alphabet{};
+  return MixAlphabet(prekey, PlainAlphabet, log);
+}
+
+struct Buffer {
+  Buffer() : data(new char[kChunkSize]) {}
+  std::unique_ptr<char[]> data;
+};
+
+void RunCipher(const Command& command, CipherDirection direction) {
+  const std::string key = ResolveKey(command);
+  Log log(command);
+  const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
+  std::optional<RunningAlphabet> pass;
+  try {
+    pass.emplace(direction, key, prekey_alphabet.view(), log.sink());
+  } catch (const EmptyKeyError&) {
+    throw UsageFailure(std::string(kEmptyKey));
+  }
+
+  InputFile input(command.input_file);
+  OutputFile output(command.output_file);
+  log.Open(command);
+  const Buffer buffer;
+  char* const data = buffer.data.get();
+  while (const std::size_t n = input.Read(data, kChunkSize)) {
+    pass->Transform({data, n}, data);
+    output.Write({data, n});
+    log.Flush();
+  }
+  output.Close();
+  log.Close();
+  log.Publish();
+  output.Publish();
+}
+
+void RunFormat(const Command& command) {
+  InputFile input(command.input_file);
+  OutputFile output(command.output_file);
+  CipherGrouper grouper(command.crlf ? "\r\n" : "\n");
+  const Buffer buffer;
+  char* const data = buffer.data.get();
+  std::string grouped;
+  // A chunk of letters grows by a blank per five and a line break per 25.
+  grouped.reserve(kChunkSize + kChunkSize / 2);
+  while (const std::size_t n = input.Read(data, kChunkSize)) {
+    grouped.clear();
+    grouper.Feed(std::string_view(data, n), grouped);
+    output.Write(grouped);
+  }
+  output.Close();
+  output.Publish();
+}
+
+void RunAlphabet(const Command& command) {
+  Log log(command);
+  const Alphabet alphabet = PrekeyAlphabet(command, log.sink());
+  OutputFile output(std::nullopt);
+  log.Open(command);
+  output.Write(alphabet.str() + "\n");
+  output.Close();
+  log.Close();
+  log.Publish();
+}
+
+void Print(const std::string& text) {
+  OutputFile output(std::nullopt);
+  output.Write(text);
+  output.Close();
+}
+
+}  // namespace
+
+void ReportError(std::string_view message) {
+  std::string line = std::string(ProgramName) + ": ";
+  line += message;
+  line += '\n';
+  try {
+    WriteAll(STDERR_FILENO, line, "standard error");
+  } catch (...) {
+    // Nowhere left to report to.
+  }
+}
+
+int RunCommand(const Command& command) {
+  try {
+    switch (command.action) {
+      case Action::Help:
+        Print(HelpText());
+        break;
+      case Action::Version:
+        Print(VersionText());
+        break;
+      case Action::Encrypt:
+        RunCipher(command, CipherDirection::Encipher);
+        break;
+      case Action::Decrypt:
+        RunCipher(command, CipherDirection::Decipher);
+        break;
+      case Action::Format:
+        RunFormat(command);
+        break;
+      case Action::Alphabet:
+        RunAlphabet(command);
+        break;
+    }
+    return ExitSuccess;
+  } catch (const UsageFailure& failure) {
+    ReportError(failure.what());
+    return ExitUsage;
+  } catch (const EmptyKeyError&) {
+    ReportError(kEmptyKey);
+    return ExitUsage;
+  } catch (const RunFailure& failure) {
+    ReportError(failure.what());
+    return ExitFailure;
+  } catch (const BrokenPipe&) {
+    return ExitFailure;
+  } catch (const std::bad_alloc&) {
+    ReportError("out of memory");
+    return ExitFailure;
+  }
+}
+
+}  // namespace tavlock::cli

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Prints every benchmark figure: the engine micro-benchmarks, tavlock-cli against tr, and,
+# when it is built, the window benchmark. Figures only: a slow figure never fails this
+# script; it fails only when a benchmark could not be run.
+#
+# Usage: scripts/bench.sh BUILD_DIR
+set -uo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+build_dir=$1
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+failed=()
+
+step() {
+  local name=$1
+  shift
+  echo
+  echo "== $name"
+  if ! "$@"; then
+    echo "bench: $name could not run" >&2
+    failed+=("$name")
+  fi
+}
+
+engine_bench=$build_dir/bench/engine_bench
+if [[ -x $engine_bench ]]; then
+  step "engine (Google Benchmark)" "$engine_bench"
+else
+  echo "bench: $engine_bench not found; build the engine_bench target first" >&2
+  failed+=("engine (Google Benchmark)")
+fi
+
+step "tavlock-cli vs tr" bash "$here/bench-cli.sh" "$build_dir"
+
+ui_bench=$build_dir/bench/ui/ui_bench
+if [[ -x $ui_bench ]]; then
+  step "window" env QT_QPA_PLATFORM=offscreen "$ui_bench"
+fi
+
+if ((${#failed[@]})); then
+  echo >&2
+  echo "bench: could not run: ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,643 @@
+// tavlock-cli, run as the built binary: what scripts see of it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "process.h"
+#include "tavlock/cipher.h"
+#include "tavlock_version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::ProcessOptions;
+using clitest::ProcessResult;
+using Args = std::vector<std::string>;
+
+const std::string kKey = "mintgrove";
+const std::string kProse =
+    "Attack at dawn!\r\nMeet me by the old mill, 3 o'clock.\n"
+    "Grüße aus Köln: naïve café, Zoë — ½ € ✓\n";
+
+// Several of the tool's read chunks, so the pass runs across chunk boundaries.
+std::string LongText() {
+  std::string text;
+  while (text.size() < 700 * 1024) text += kProse;
+  return text;
+}
+
+std::string Lines(const std::vector<std::string>& alphabets) {
+  std::string lines;
+  for (const std::string& alphabet : alphabets) lines += alphabet + "\n";
+  return lines;
+}
+
+// The output and log the tool must produce, from the engine itself.
+struct Expected {
+  std::string text;
+  std::string log;
+};
+
+std::string PrekeyAlphabet(const std::string& prekey, tavlock::AlphabetLog& log) {
+  if (tavlock::CleanKey(prekey).empty()) return std::string(tavlock::PlainAlphabet);
+  return tavlock::MixAlphabet(prekey, tavlock::PlainAlphabet, log).str();
+}
+
+Expected Cipher(bool encipher, const std::string& text, const std::string& key,
+                const std::string& prekey = "") {
+  tavlock::AlphabetCollector log;
+  const std::string alphabet = PrekeyAlphabet(prekey, log);
+  std::string out = encipher ? tavlock::EncipherText(text, key, alphabet, log)
+                             : tavlock::DecipherText(text, key, alphabet, log);
+  return {std::move(out), Lines(log.alphabets())};
+}
+
+std::string Grouped(const std::string& text, bool crlf) {
+  std::string grouped = tavlock::FormatCipherText(text);
+  if (crlf) return grouped;
+  std::string lf;
+  for (char ch : grouped) {
+    if (ch != '\r') lf += ch;
+  }
+  return lf;
+}
+
+std::string Letters(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('a' + (i * 7) % 26);
+  return text + " .\n";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavlock-cli-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream file(PathOf(name), std::ios::binary);
+    file << content;
+    ASSERT_TRUE(file.good()) << name;
+  }
+
+  std::optional<std::string> Read(const std::string& name) const {
+    std::ifstream file(PathOf(name), std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  ProcessResult Run(const Args& args, ProcessOptions options = {}) const {
+    options.working_directory = dir_.string();
+    return clitest::RunProcess(TAVLOCK_CLI_PATH, args, options);
+  }
+
+  ProcessResult Run(const Args& args, const std::string& input) const {
+    ProcessOptions options;
+    options.input = input;
+    return Run(args, options);
+  }
+
+  fs::path dir_;
+};
+
+// A refusal or failure: its status, nothing on standard output, and one line
+// on standard error naming the program.
+void ExpectOneLineError(const ProcessResult& result, int status) {
+  EXPECT_TRUE(result.Exited(status))
+      << "exit " << result.exit_code << ", signal " << result.signal << ", stderr: " << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("tavlock-cli: ")) << result.err;
+  ASSERT_FALSE(result.err.empty());
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+// Every case table below names its cases; failures show the name.
+template <typename Case>
+requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// ---------------------------------------------------------------------------
+// Where the input comes from and how options are spelt.
+
+struct SpellingCase {
+  const char* name;
+  Args args;  // "IN" stands for the input file's name
+  bool via_stdin;
+};
+
+class InputAndSpelling : public CliTest, public ::testing::WithParamInterface<SpellingCase> {};
+
+TEST_P(InputAndSpelling, EnciphersTheInput) {
+  const SpellingCase& param = GetParam();
+  Write("in.txt", kProse);
+  Write("-k", kProse);
+  Args args;
+  for (const std::string& arg : param.args) args.push_back(arg == "IN" ? "in.txt" : arg);
+
+  const ProcessResult result = param.via_stdin ? Run(args, kProse) : Run(args);
+
+  EXPECT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, Cipher(true, kProse, kKey).text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, InputAndSpelling,
+    ::testing::Values(
+        SpellingCase{"Stdin", {"encrypt", "-k", kKey}, true},
+        SpellingCase{"DashIsStdin", {"encrypt", "-k", kKey, "-"}, true},
+        SpellingCase{"File", {"encrypt", "-k", kKey, "IN"}, false},
+        SpellingCase{"OptionsAfterFile", {"encrypt", "IN", "-k", kKey}, false},
+        SpellingCase{"LongWithEquals", {"encrypt", "--key=" + kKey, "IN"}, false},
+        SpellingCase{"LongWithSpace", {"encrypt", "--key", kKey, "IN"}, false},
+        SpellingCase{"ShortAttached", {"encrypt", "-k" + kKey, "IN"}, false},
+        SpellingCase{"KeyNeedsOnlyItsLetters", {"encrypt", "-k", "Mint-Grove 42", "IN"}, false},
+        SpellingCase{"OutputDashIsStdout", {"encrypt", "-k", kKey, "-o", "-", "IN"}, false},
+        SpellingCase{"DoubleDashEndsOptions", {"encrypt", "-k", kKey, "--", "-k"}, false},
+        SpellingCase{"LastKeyWins", {"encrypt", "-k", "other", "IN", "--key", kKey}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Bytes in, bytes out: every byte that is not an ASCII letter passes.
+
+struct TextCase {
+  const char* name;
+  std::string text;
+};
+
+class ByteForByte : public CliTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(ByteForByte, EnciphersAsTheEngineAndDeciphersBack) {
+  const std::string& text = GetParam().text;
+  const Expected expected = Cipher(true, text, kKey, "Old Mill");
+
+  const ProcessResult encrypted = Run({"encrypt", "-k", kKey, "-p", "Old Mill"}, text);
+  ASSERT_TRUE(encrypted.Exited(0)) << encrypted.err;
+  EXPECT_EQ(encrypted.out.size(), text.size());
+  EXPECT_EQ(encrypted.out, expected.text);
+
+  const ProcessResult decrypted = Run({"decrypt", "-k", kKey, "-p", "Old Mill"}, encrypted.out);
+  ASSERT_TRUE(decrypted.Exited(0)) << decrypted.err;
+  EXPECT_EQ(decrypted.out, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ByteForByte,
+    ::testing::Values(TextCase{"Empty", ""}, TextCase{"Prose", kProse},
+                      TextCase{"CrLf", "one\r\ntwo\r\n\r\nthree\r"},
+                      TextCase{"NulBytes", std::string("a\0b\0\0c", 6) + std::string(1, '\0')},
+                      TextCase{"Utf8AndHighBytes",
+                               "Zoë \xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x91 \xff\x80\xfe z"},
+                      TextCase{"AcrossChunks", LongText()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// --log: the pre-key alphabet when one is derived, then the cipher alphabets.
+
+// Letter count of the text, and whether a pre-key is given.
+using LogCase = std::tuple<std::size_t, bool>;
+
+class AlphabetLogFile : public CliTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(AlphabetLogFile, ListsEveryDerivedAlphabet) {
+  const auto [letters, with_prekey] = GetParam();
+  const std::string text = Letters(letters);
+  const std::string prekey = with_prekey ? "Old Mill" : "";
+  Write("in.txt", text);
+
+  for (const bool encipher : {true, false}) {
+    SCOPED_TRACE(encipher ? "encrypt" : "decrypt");
+    const ProcessResult result = Run({encipher ? "encrypt" : "decrypt", "-k", kKey, "--prekey",
+                                      prekey, "--log", "log.txt", "-o", "out.txt", "in.txt"});
+    ASSERT_TRUE(result.Exited(0)) << result.err;
+    const Expected expected = Cipher(encipher, text, kKey, prekey);
+    EXPECT_EQ(Read("out.txt"), expected.text);
+    EXPECT_EQ(Read("log.txt"), expected.log);
+    const std::size_t lines = (with_prekey ? 1 : 0) + 1 + letters / tavlock::RekeyPeriod;
+    EXPECT_EQ(std::count(expected.log.begin(), expected.log.end(), '\n'), lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, AlphabetLogFile,
+                         ::testing::Combine(::testing::Values<std::size_t>(0, 24, 25, 26, 50,
+                                                                           600000),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return "Letters" + std::to_string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "WithPrekey" : "");
+                         });
+
+TEST_F(CliTest, LogMayGoToStandardOutputWhenTheOutputGoesToAFile) {
+  Write("in.txt", kProse);
+  const ProcessResult result =
+      Run({"encrypt", "-k", kKey, "-p", "Old Mill", "--log", "-", "-o", "out.txt", "in.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  const Expected expected = Cipher(true, kProse, kKey, "Old Mill");
+  EXPECT_EQ(result.out, expected.log);
+  EXPECT_EQ(Read("out.txt"), expected.text);
+}
+
+// ---------------------------------------------------------------------------
+// format
+
+struct FormatCase {
+  const char* name;
+  std::string text;
+};
+
+class Format : public CliTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(Format, GroupsWithLfOrCrLf) {
+  const std::string& text = GetParam().text;
+  for (const bool crlf : {false, true}) {
+    SCOPED_TRACE(crlf ? "--crlf" : "LF");
+    Args args = {"format"};
+    if (crlf) args.push_back("--crlf");
+    const ProcessResult result = Run(args, text);
+    ASSERT_TRUE(result.Exited(0)) << result.err;
+    EXPECT_EQ(result.out, Grouped(text, crlf));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Format,
+                         ::testing::Values(FormatCase{"NoLetters", "123 ,.\r\n\xc3\xa9"},
+                                           FormatCase{"Seven", "abc-DEFg"},
+                                           FormatCase{"TwentyFive", Letters(25)},
+                                           FormatCase{"TwentySix", Letters(26)},
+                                           FormatCase{"Prose", kProse},
+                                           FormatCase{"AcrossChunks", LongText()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, FormatWritesToOutputFile) {
+  Write("in.txt", kProse);
+  const ProcessResult result = Run({"format", "in.txt", "--crlf", "-o", "out.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Read("out.txt"), Grouped(kProse, true));
+}
+
+// ---------------------------------------------------------------------------
+// alphabet, pre-keys and key files
+
+TEST_F(CliTest, AlphabetPrintsThePrekeyAlphabet) {
+  struct Case {
+    Args args;
+    std::string prekey;
+  };
+  Write("prekey.txt", "Old\nMill\n");
+  for (const Case& c : {Case{{"alphabet"}, ""}, Case{{"alphabet", "-p", "Old Mill"}, "Old Mill"},
+                        Case{{"alphabet", "--prekey=12 ?!"}, ""},
+                        Case{{"alphabet", "--prekey-file", "prekey.txt"}, "Old\nMill\n"}}) {
+    SCOPED_TRACE(c.args.back());
+    tavlock::AlphabetCollector log;
+    const std::string alphabet = PrekeyAlphabet(c.prekey, log);
+    Args args = c.args;
+    args.insert(args.end(), {"--log", "log.txt"});
+    const ProcessResult result = Run(args);
+    ASSERT_TRUE(result.Exited(0)) << result.err;
+    EXPECT_EQ(result.out, alphabet + "\n");
+    // The plain alphabet is not derived, so it is not logged.
+    EXPECT_EQ(Read("log.txt"), Lines(log.alphabets()));
+  }
+}
+
+TEST_F(CliTest, KeyFilesHoldTheRawKey) {
+  Write("in.txt", kProse);
+  Write("key.txt", "Mint grove\r\n");
+  Write("prekey.txt", "old MILL");
+  // Far more than a derivation reads: it must still match the whole key.
+  std::string long_key;
+  while (long_key.size() < 2 * 1024 * 1024) long_key += "zebra QUAY, fox; ";
+  Write("long-key.txt", long_key);
+
+  struct Case {
+    Args args;
+    std::string key;
+    std::string prekey;
+  };
+  for (const Case& c :
+       {Case{{"--key-file", "key.txt"}, "Mint grove\r\n", ""},
+        Case{{"--key-file=key.txt", "--prekey-file", "prekey.txt"}, kKey, "old MILL"},
+        Case{{"-k", kKey, "--prekey-file=prekey.txt"}, kKey, "oldmill"},
+        Case{
+            {"--key-file", "long-key.txt", "--prekey-file", "long-key.txt"}, long_key, long_key}}) {
+    SCOPED_TRACE(c.args[1]);
+    Args args = {"encrypt", "in.txt", "--log", "log.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult result = Run(args);
+    ASSERT_TRUE(result.Exited(0)) << result.err;
+    const Expected expected = Cipher(true, kProse, c.key, c.prekey);
+    EXPECT_EQ(result.out, expected.text);
+    EXPECT_EQ(Read("log.txt"), expected.log);
+  }
+
+  // "-" reads the key from standard input, off the process list.
+  const ProcessResult result = Run({"encrypt", "--key-file", "-", "in.txt"}, "Mint grove\n");
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(result.out, Cipher(true, kProse, kKey).text);
+}
+
+// ---------------------------------------------------------------------------
+// -o: replaced only by a run that succeeded
+
+TEST_F(CliTest, OutputFileIsWrittenAndKeepsTheModeOfTheFileItReplaces) {
+  Write("in.txt", kProse);
+  ProcessResult result = Run({"encrypt", "-k", kKey, "in.txt", "-o", "new.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Read("new.txt"), Cipher(true, kProse, kKey).text);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fs::status(PathOf("new.txt")).permissions(), static_cast<fs::perms>(0666 & ~mask));
+
+  Write("old.txt", "old content");
+  fs::permissions(PathOf("old.txt"), static_cast<fs::perms>(0640));
+  result = Run({"encrypt", "-k", kKey, "in.txt", "--output=old.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(Read("old.txt"), Cipher(true, kProse, kKey).text);
+  EXPECT_EQ(fs::status(PathOf("old.txt")).permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"in.txt", "new.txt", "old.txt"}));
+}
+
+TEST_F(CliTest, OutputMayNameTheInputFile) {
+  const std::string text = LongText();
+  Write("text.txt", text);
+  ProcessResult result = Run({"encrypt", "-k", kKey, "-o", "text.txt", "text.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(Read("text.txt"), Cipher(true, text, kKey).text);
+
+  result = Run({"decrypt", "-k", kKey, "-o", "text.txt", "--log", "text.txt.log", "text.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(Read("text.txt"), text);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"text.txt", "text.txt.log"}));
+}
+
+TEST_F(CliTest, OutputThroughASymlinkReplacesItsTarget) {
+  Write("in.txt", kProse);
+  Write("real.txt", "old");
+  fs::create_symlink("real.txt", PathOf("link.txt"));
+  const ProcessResult result = Run({"encrypt", "-k", kKey, "in.txt", "-o", "link.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
+  EXPECT_EQ(Read("real.txt"), Cipher(true, kProse, kKey).text);
+}
+
+struct FailedRunCase {
+  const char* name;
+  Args args;
+  int status;
+};
+
+class FailedRun : public CliTest, public ::testing::WithParamInterface<FailedRunCase> {};
+
+TEST_P(FailedRun, LeavesOutputAndLogAsTheyWere) {
+  const FailedRunCase& param = GetParam();
+  Write("in.txt", kProse);
+  fs::create_directory(PathOf("dir"));
+  Args args = param.args;
+  args.insert(args.end(), {"-o", "out.txt"});
+  if (args[0] != "format") args.insert(args.end(), {"--log", "log.txt"});
+
+  // No file is created where there was none...
+  ProcessResult result = Run(args, kProse);
+  ExpectOneLineError(result, param.status);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"dir", "in.txt"}));
+
+  // ...and one that exists keeps its bytes.
+  const std::string old_output = std::string("earlier output\r\n\0\xff", 18);
+  Write("out.txt", old_output);
+  Write("log.txt", "earlier log\n");
+  result = Run(args, kProse);
+  ExpectOneLineError(result, param.status);
+  EXPECT_EQ(Read("out.txt"), old_output);
+  EXPECT_EQ(Read("log.txt"), "earlier log\n");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"dir", "in.txt", "log.txt", "out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FailedRun,
+    ::testing::Values(
+        FailedRunCase{"MissingInput", {"encrypt", "-k", kKey, "missing.txt"}, 1},
+        FailedRunCase{"DirectoryInput", {"decrypt", "-k", kKey, "dir"}, 1},
+        FailedRunCase{"FormatDirectoryInput", {"format", "dir"}, 1},
+        FailedRunCase{"MissingKeyFile", {"encrypt", "--key-file", "missing.txt", "in.txt"}, 1},
+        FailedRunCase{"LetterlessKey", {"encrypt", "-k", "1234 !?", "in.txt"}, 2},
+        FailedRunCase{"LetterlessKeyFile", {"encrypt", "--key-file", "/dev/null", "in.txt"}, 2},
+        FailedRunCase{"NoKeyAndNoTerminal", {"decrypt", "in.txt"}, 2},
+        FailedRunCase{"UnknownOption", {"encrypt", "-k", kKey, "--fast", "in.txt"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Refusals: exit status 2, nothing on standard output, nothing written.
+
+struct RefusalCase {
+  const char* name;
+  Args args;
+};
+
+class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ExitsTwoWithOneLineAndNoOutput) {
+  Write("in.txt", kProse);
+  Write("letterless.txt", "1234\n");
+  const ProcessResult result = Run(GetParam().args, kProse);
+  ExpectOneLineError(result, 2);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"in.txt", "letterless.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Refusal,
+    ::testing::Values(
+        RefusalCase{"NoArguments", {}}, RefusalCase{"UnknownCommand", {"scramble", "-k", kKey}},
+        RefusalCase{"OptionBeforeCommand", {"-k", kKey, "encrypt"}},
+        RefusalCase{"UnknownLongOption", {"encrypt", "-k", kKey, "--keys", "x"}},
+        RefusalCase{"UnknownShortOption", {"encrypt", "-x", "-k", kKey}},
+        RefusalCase{"MissingShortValue", {"encrypt", "-k"}},
+        RefusalCase{"MissingLongValue", {"encrypt", "in.txt", "--key"}},
+        RefusalCase{"SecondOperand", {"encrypt", "-k", kKey, "in.txt", "in.txt"}},
+        RefusalCase{"KeyForFormat", {"format", "--key", kKey}},
+        RefusalCase{"LogForFormat", {"format", "--log", "log.txt"}},
+        RefusalCase{"CrlfForEncrypt", {"encrypt", "-k", kKey, "--crlf"}},
+        RefusalCase{"FileForAlphabet", {"alphabet", "in.txt"}},
+        RefusalCase{"OutputForAlphabet", {"alphabet", "-o", "out.txt"}},
+        RefusalCase{"FlagWithValue", {"format", "--crlf=yes"}},
+        RefusalCase{"EmptyFileName", {"encrypt", "-k", kKey, "-o", ""}},
+        RefusalCase{"KeyAndKeyFile", {"encrypt", "-k", kKey, "--key-file", "in.txt"}},
+        RefusalCase{"PrekeyAndPrekeyFile", {"alphabet", "-p", "x", "--prekey-file", "in.txt"}},
+        RefusalCase{"NoKeyAndNoTerminal", {"encrypt", "-o", "out.txt", "--log", "log.txt"}},
+        RefusalCase{"EmptyKey", {"encrypt", "--key=", "-o", "out.txt"}},
+        RefusalCase{"LetterlessKey", {"encrypt", "-k", "12 ?!", "--log", "log.txt"}},
+        RefusalCase{"NonAsciiLettersOnly", {"decrypt", "-k", "äöü ßé", "-o", "out.txt"}},
+        RefusalCase{"LetterlessKeyFile", {"encrypt", "--key-file", "letterless.txt"}},
+        RefusalCase{"LogAndOutputOnStdout", {"encrypt", "-k", kKey, "--log", "-", "in.txt"}},
+        RefusalCase{"LogAndAlphabetOnStdout", {"alphabet", "-p", "x", "--log=-"}},
+        RefusalCase{"KeyAndTextOnStdin", {"encrypt", "--key-file", "-"}},
+        RefusalCase{"KeyAndPrekeyOnStdin",
+                    {"decrypt", "--key-file=-", "--prekey-file", "-", "in.txt"}},
+        RefusalCase{"ControlBytesInOption", {"encrypt", "--k\ney"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Run-time failures: exit status 1 and the system's reason.
+
+struct RunFailureCase {
+  const char* name;
+  Args args;
+  const char* stdout_path;  // standard output goes here instead of a pipe
+  const char* reason;
+};
+
+class RunFailure : public CliTest, public ::testing::WithParamInterface<RunFailureCase> {};
+
+TEST_P(RunFailure, ExitsOneWithTheReason) {
+  const RunFailureCase& param = GetParam();
+  Write("in.txt", LongText());
+  fs::create_directory(PathOf("dir"));
+  ProcessOptions options;
+  if (param.stdout_path != nullptr) options.stdout_path = param.stdout_path;
+
+  const ProcessResult result = Run(param.args, options);
+
+  ExpectOneLineError(result, 1);
+  EXPECT_NE(result.err.find(param.reason), std::string::npos) << result.err;
+  EXPECT_EQ(Entries(), (std::set<std::string>{"dir", "in.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, RunFailure,
+    ::testing::Values(
+        RunFailureCase{"MissingFile",
+                       {"encrypt", "-k", kKey, "nope.txt"},
+                       nullptr,
+                       "nope.txt: No such file or directory"},
+        RunFailureCase{"Directory", {"encrypt", "-k", kKey, "dir"}, nullptr, "dir: Is a directory"},
+        RunFailureCase{"OutputInMissingDirectory",
+                       {"format", "in.txt", "-o", "no/out.txt"},
+                       nullptr,
+                       "no/out.txt: No such file or directory"},
+        RunFailureCase{
+            "OutputIsDirectory", {"format", "in.txt", "-o", "dir"}, nullptr, "dir: Is a directory"},
+        RunFailureCase{"OutputToDevFull",
+                       {"encrypt", "-k", kKey, "in.txt", "-o", "/dev/full"},
+                       nullptr,
+                       "/dev/full: No space left on device"},
+        RunFailureCase{"LogToDevFull",
+                       {"encrypt", "-k", kKey, "in.txt", "--log", "/dev/full"},
+                       "/dev/null",
+                       "/dev/full: No space left on device"},
+        RunFailureCase{"EncryptStdoutFull",
+                       {"encrypt", "-k", kKey, "in.txt"},
+                       "/dev/full",
+                       "standard output: No space left on device"},
+        RunFailureCase{"FormatStdoutFull",
+                       {"format", "in.txt"},
+                       "/dev/full",
+                       "standard output: No space left on device"},
+        RunFailureCase{"AlphabetStdoutFull",
+                       {"alphabet", "-p", "x"},
+                       "/dev/full",
+                       "standard output: No space left on device"},
+        RunFailureCase{
+            "HelpStdoutFull", {"--help"}, "/dev/full", "standard output: No space left on device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, UnreadableInputIsARunTimeFailure) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  Write("secret.txt", kProse);
+  fs::permissions(PathOf("secret.txt"), fs::perms::none);
+  const ProcessResult result = Run({"encrypt", "-k", kKey, "secret.txt", "-o", "out.txt"});
+  ExpectOneLineError(result, 1);
+  EXPECT_NE(result.err.find("secret.txt: Permission denied"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(PathOf("out.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// --help, --version
+
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+  for (const Args& args :
+       {Args{"--help"}, Args{"-h"}, Args{"encrypt", "-k", kKey, "--help"}, Args{"format", "-h"}}) {
+    SCOPED_TRACE(args.back());
+    const ProcessResult result = Run(args);
+    EXPECT_TRUE(result.Exited(0));
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.starts_with("Usage: tavlock-cli ")) << result.out;
+    EXPECT_NE(result.out.find("--key-file FILE"), std::string::npos);
+    EXPECT_NE(result.out.find("process list"), std::string::npos);
+  }
+  for (const Args& args : {Args{"--version"}, Args{"-V"}, Args{"alphabet", "--version"}}) {
+    SCOPED_TRACE(args.back());
+    const ProcessResult result = Run(args);
+    EXPECT_TRUE(result.Exited(0));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, std::string("tavlock-cli ") + TAVLOCK_VERSION + "\n");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A reader that stops early: the tool ends quietly, as other filters do.
+
+TEST_F(CliTest, ClosedStandardOutputEndsQuietly) {
+  const std::string input(8 * 1024 * 1024, 'x');
+  for (const bool ignore_sigpipe : {false, true}) {
+    for (const bool with_log : {false, true}) {
+      SCOPED_TRACE(std::string(ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE default") +
+                   (with_log ? ", --log" : ""));
+      ProcessOptions options;
+      options.input = input;
+      options.stdout_limit = 10;
+      options.ignore_sigpipe = ignore_sigpipe;
+      options.timeout = std::chrono::seconds(30);
+      Args args = {"encrypt", "-k", kKey};
+      if (with_log) args.insert(args.end(), {"--log", "log.txt"});
+
+      const ProcessResult result = Run(args, options);
+
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_FALSE(result.core_dumped);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, Cipher(true, input.substr(0, 10), kKey).text);
+      if (ignore_sigpipe) {
+        EXPECT_TRUE(result.Exited(1))
+            << "exit " << result.exit_code << ", signal " << result.signal;
+      } else {
+        EXPECT_EQ(result.signal, SIGPIPE);
+      }
+      // An unfinished run publishes no log and leaves no temporary file.
+      EXPECT_TRUE(Entries().empty());
+    }
+  }
+}
+
+}  // namespace
