@@ -10,7 +10,7 @@ ifeq ($(CI),true)
   CMAKE_ARGS += -DTAVLOCK_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build run test bench package screenshot clean
 
 all: build
 
@@ -24,7 +24,11 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/cli/tavlock-cli --help
+	$(BUILD_DIR)/ui/tavlock
+
+# Retakes docs/screenshot.png under Xvfb.
+screenshot: build
+	BUILD_DIR=$(BUILD_DIR) bash scripts/screenshot.sh
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -38,3 +42,26 @@ package: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the fuzz targets for FUZZ_SECONDS each; each build in a folder of its own.
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# Any sanitizer report, leaks included, fails the test that caused it.
+SANITIZER_ENV = \
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+
+.PHONY: test-sanitize fuzz
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) $(CMAKE_ARGS) -DTAVLOCK_SANITIZE=ON -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) $(CMAKE_ARGS) -DCMAKE_CXX_COMPILER=clang++ -DTAVLOCK_FUZZ=ON \
+	  -DTAVLOCK_BUILD_UI=OFF -DTAVLOCK_BUILD_TESTS=OFF -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzz cli_args_fuzz
+	@bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)

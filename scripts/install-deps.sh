@@ -14,7 +14,7 @@ packages=(
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging and its checks; the icon renderings and the screenshot
-  dpkg-dev file fakeroot desktop-file-utils appstream man-db groff-base librsvg2-bin imagemagick
+  dpkg-dev file fakeroot desktop-file-utils appstream man-db groff-base librsvg2-bin imagemagick x11-utils
 )
 
 missing=()

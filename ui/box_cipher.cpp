@@ -1,0 +1,50 @@
+#include "box_cipher.h"
+
+#include <QByteArray>
+
+namespace BoxCipher {
+
+namespace {
+
+QString fromU16(const std::u16string& text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+QString fromAlphabet(const tavlock::Alphabet& alphabet) {
+  const std::string_view letters = alphabet.view();
+  return QString::fromLatin1(letters.data(), static_cast<qsizetype>(letters.size()));
+}
+
+}  // namespace
+
+QString plainAlphabet() {
+  return QString::fromLatin1(tavlock::PlainAlphabet.data(),
+                             static_cast<qsizetype>(tavlock::PlainAlphabet.size()));
+}
+
+QString cleanKey(const QString& key) { return fromU16(tavlock::CleanKey(view(key))); }
+
+QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::AlphabetLog& log) {
+  const QByteArray letters = alphabet.toLatin1();
+  return fromAlphabet(tavlock::MixAlphabet(
+      view(key), std::string_view(letters.constData(), static_cast<std::size_t>(letters.size())),
+      log));
+}
+
+QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
+                   const QString& prekeyAlphabet, tavlock::AlphabetLog& log) {
+  const QByteArray letters = prekeyAlphabet.toLatin1();
+  tavlock::RunningAlphabet pass(
+      direction, view(key),
+      std::string_view(letters.constData(), static_cast<std::size_t>(letters.size())), log);
+  // The pass writes straight into the result: one copy of a large text, not two.
+  QString out(text.size(), Qt::Uninitialized);
+  pass.Transform(view(text), reinterpret_cast<char16_t*>(out.data()));
+  return out;
+}
+
+QString formatCipherText(const QString& text) {
+  return fromU16(tavlock::FormatCipherText(view(text)));
+}
+
+}  // namespace BoxCipher

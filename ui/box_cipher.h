@@ -1,0 +1,31 @@
+// The engine's functions on the texts of the window's boxes. They work on
+// the QString's UTF-16 units directly, so every character, an unpaired
+// surrogate included, comes back as it went in.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "tavlock/cipher.h"
+
+namespace BoxCipher {
+
+inline std::u16string_view view(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QString plainAlphabet();
+
+QString cleanKey(const QString& key);
+
+// MixAlphabet of `key` and `alphabet`; throws tavlock::EmptyKeyError for a key
+// without letters, logging nothing.
+QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::AlphabetLog& log);
+
+// EncipherText or DecipherText. Throws as mixAlphabet does.
+QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
+                   const QString& prekeyAlphabet, tavlock::AlphabetLog& log);
+
+QString formatCipherText(const QString& text);
+
+}  // namespace BoxCipher

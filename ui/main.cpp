@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QIcon>
+
+#include "application_title.h"
+#include "module1.h"
+#include "tavlock_version.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(ApplicationTitle);
+  QApplication::setApplicationVersion(QStringLiteral(TAVLOCK_VERSION));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icons/tavlock-48.png"), QSize(48, 48));
+  icon.addFile(QStringLiteral(":/icons/tavlock-256.png"), QSize(256, 256));
+  QApplication::setWindowIcon(icon);
+  // Lets Wayland, which ignores window icons, match the window to its desktop entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavlock.Tavlock"));
+  Module1::Main();
+  return QApplication::exec();
+}

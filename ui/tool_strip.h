@@ -1,0 +1,16 @@
+// The strip docked at the top edge of the window's client area.
+#pragma once
+
+#include <QWidget>
+
+// Holds other controls at fixed places, hides and shows them with itself, and
+// always spans the full width of its parent.
+class ToolStrip : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ToolStrip(QWidget* parent);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
