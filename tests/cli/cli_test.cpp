@@ -1,5 +1,6 @@
 // tavlock-cli, run as the built binary: what scripts see of it.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -638,6 +639,131 @@ TEST_F(CliTest, ClosedStandardOutputEndsQuietly) {
       EXPECT_TRUE(Entries().empty());
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Hostile surroundings: readers that stop early, files it may not read, and
+// inputs far larger than memory should hold.
+
+struct EarlyCloseCase {
+  const char* name;
+  Args args;
+  // The first bytes standard output must carry, from the start of the input.
+  std::string (*expected)(const std::string& input_start);
+};
+
+class EarlyClose : public CliTest, public ::testing::WithParamInterface<EarlyCloseCase> {};
+
+TEST_P(EarlyClose, EndsQuietlyAndPublishesNothing) {
+  const EarlyCloseCase& param = GetParam();
+  const std::string input(8 * 1024 * 1024, 'x');
+  for (const bool ignore_sigpipe : {false, true}) {
+    SCOPED_TRACE(ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE default");
+    ProcessOptions options;
+    options.input = input;
+    options.stdout_limit = 10;
+    options.ignore_sigpipe = ignore_sigpipe;
+    options.timeout = std::chrono::seconds(30);
+
+    const ProcessResult result = Run(param.args, options);
+
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_FALSE(result.core_dumped);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, param.expected(input.substr(0, 100)).substr(0, 10));
+    if (ignore_sigpipe) {
+      EXPECT_TRUE(result.Exited(1)) << "exit " << result.exit_code << ", signal " << result.signal;
+    } else {
+      EXPECT_EQ(result.signal, SIGPIPE);
+    }
+    // Neither -o's file nor its temporary file is left behind.
+    EXPECT_TRUE(Entries().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, EarlyClose,
+    ::testing::Values(
+        EarlyCloseCase{"Decrypt",
+                       {"decrypt", "-k", kKey},
+                       [](const std::string& start) { return Cipher(false, start, kKey).text; }},
+        EarlyCloseCase{
+            "Format", {"format"}, [](const std::string& start) { return Grouped(start, false); }},
+        EarlyCloseCase{"LogWhileOutputGoesToAFile",
+                       {"encrypt", "-k", kKey, "-o", "out.txt", "--log", "-"},
+                       [](const std::string& start) { return Cipher(true, start, kKey).log; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreadableCase {
+  const char* name;
+  Args args;  // "secret.txt" is the file it may not read
+};
+
+class Unreadable : public CliTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Root reads files whatever their permission bits say, so as root the tool
+// runs as "nobody", from a copy that user may run.
+TEST_P(Unreadable, FileIsARunTimeFailure) {
+  Write("in.txt", kProse);
+  Write("secret.txt", kProse);
+  fs::permissions(PathOf("secret.txt"), fs::perms::none);
+  ProcessOptions options;
+  options.working_directory = dir_.string();
+  std::string program = TAVLOCK_CLI_PATH;
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+    options.run_as = ProcessOptions::Credentials{nobody->pw_uid, nobody->pw_gid};
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    program = PathOf("tavlock-cli");
+    fs::copy_file(TAVLOCK_CLI_PATH, program);
+    fs::permissions(program, static_cast<fs::perms>(0755));
+  }
+
+  const ProcessResult result = clitest::RunProcess(program, GetParam().args, options);
+
+  if (options.run_as && result.Exited(125) && result.err.empty()) {
+    GTEST_SKIP() << "cannot switch to user nobody here";
+  }
+  ExpectOneLineError(result, 1);
+  EXPECT_NE(result.err.find("secret.txt: Permission denied"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Unreadable,
+    ::testing::Values(UnreadableCase{"Input", {"encrypt", "-k", kKey, "secret.txt"}},
+                      UnreadableCase{"FormatInput", {"format", "--crlf", "secret.txt"}},
+                      UnreadableCase{"KeyFile", {"decrypt", "--key-file", "secret.txt", "in.txt"}},
+                      UnreadableCase{"PrekeyFile", {"alphabet", "--prekey-file=secret.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Half a gigabyte through a pipe, with the log on: the tool streams in fixed
+// chunks, so its peak memory does not depend on the input's size. (A longer
+// run is scripts/cli-memory.sh.)
+TEST_F(CliTest, MemoryStaysFlatThroughAPipe) {
+#ifdef TAVLOCK_CLI_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory and quarantine dwarf the tool's own";
+#endif
+  constexpr std::size_t kChunk = 1024 * 1024;
+  constexpr std::size_t kRounds = 512;
+  std::string chunk;
+  while (chunk.size() < kChunk) chunk += kProse;
+  chunk.resize(kChunk);
+  ProcessOptions options;
+  options.input = chunk;
+  options.input_repeat = kRounds;
+  options.discard_stdout = true;
+  options.timeout = std::chrono::seconds(120);
+
+  const ProcessResult result =
+      Run({"encrypt", "-k", kKey, "-p", "Old Mill", "--log", "/dev/null"}, options);
+
+  ASSERT_TRUE(result.Exited(0)) << "exit " << result.exit_code << ", signal " << result.signal
+                                << ", stderr: " << result.err;
+  EXPECT_EQ(result.out_size, kChunk * kRounds);
+  ASSERT_GT(result.peak_rss_kib, 0u) << "no sample of the running tool";
+  EXPECT_LT(result.peak_rss_kib, 16u * 1024) << "peak RSS in KiB";
+  RecordProperty("peak_rss_kib", std::to_string(result.peak_rss_kib));
 }
 
 }  // namespace

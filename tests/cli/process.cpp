@@ -1,13 +1,16 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -43,6 +46,18 @@ void MoveTo(int fd, int target) {
   if (dup2(fd, target) < 0) _exit(126);
 }
 
+// The peak resident set of a running process, from /proc: only the program
+// it runs now counts, not the test's own pages the child had before exec.
+// 0 once it has exited.
+std::size_t PeakRssKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6));
+  }
+  return 0;
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -75,6 +90,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     setsid();
+    if (options.run_as && (setgroups(0, nullptr) != 0 || setgid(options.run_as->gid) != 0 ||
+                           setuid(options.run_as->uid) != 0)) {
+      _exit(125);
+    }
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     MoveTo(options.input ? in.read : null_in, STDIN_FILENO);
     MoveTo(options.stdout_path ? stdout_file : out.write, STDOUT_FILENO);
@@ -94,8 +113,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   if (in.write >= 0) fcntl(in.write, F_SETFL, O_NONBLOCK);
 
   ProcessResult result;
-  std::string_view pending = options.input ? std::string_view(*options.input) : "";
-  if (in.write >= 0 && pending.empty()) CloseFd(in.write);
+  const std::string_view input = options.input ? std::string_view(*options.input) : "";
+  std::string_view pending = input;
+  std::size_t rounds_left = input.empty() ? 0 : options.input_repeat;
+  if (in.write >= 0 && rounds_left == 0) CloseFd(in.write);
+  auto sample_rss = [&] { result.peak_rss_kib = std::max(result.peak_rss_kib, PeakRssKib(pid)); };
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   char buffer[65536];
 
@@ -130,7 +152,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       if (&fd == &in.write) {
         const ssize_t n = write(fd, pending.data(), pending.size());
         if (n > 0) pending.remove_prefix(static_cast<std::size_t>(n));
-        if ((n < 0 && errno != EAGAIN && errno != EINTR) || pending.empty()) CloseFd(fd);
+        if (pending.empty() && --rounds_left > 0) {
+          pending = input;
+          if (rounds_left % 16 == 0) sample_rss();
+        }
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || pending.empty()) {
+          sample_rss();
+          CloseFd(fd);
+        }
         continue;
       }
       const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -139,10 +168,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         CloseFd(fd);
         continue;
       }
-      std::string& sink = &fd == &out.read ? result.out : result.err;
-      sink.append(buffer, static_cast<std::size_t>(n));
-      if (&fd == &out.read && options.stdout_limit && result.out.size() >= *options.stdout_limit) {
-        result.out.resize(*options.stdout_limit);
+      const bool is_out = &fd == &out.read;
+      if (is_out) result.out_size += static_cast<std::uint64_t>(n);
+      if (!is_out || !options.discard_stdout) {
+        (is_out ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      }
+      if (is_out && options.stdout_limit && result.out_size >= *options.stdout_limit) {
+        if (result.out.size() > *options.stdout_limit) result.out.resize(*options.stdout_limit);
         CloseFd(fd);
       }
     }

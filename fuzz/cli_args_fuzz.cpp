@@ -1,0 +1,160 @@
+// Fuzzes tavlock-cli's argument parser, the pure function main() hands its
+// arguments to. No I/O: nothing here runs a command.
+//
+// Input layout: the arguments after the program name, each ended by a NUL
+// byte; bytes after the last NUL make one more argument. An empty input is an
+// empty command line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tavlock/cli/command_line.h"
+
+namespace {
+
+using tavlock::cli::Action;
+using tavlock::cli::Command;
+using tavlock::cli::UsageError;
+
+#define FUZZ_CHECK(condition)                               \
+  do {                                                      \
+    if (!(condition)) Fail(#condition, __FILE__, __LINE__); \
+  } while (false)
+
+[[noreturn]] void Fail(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+  std::abort();
+}
+
+std::vector<std::string_view> SplitArguments(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> args;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\0', start);
+    if (end == std::string_view::npos) {
+      args.push_back(bytes.substr(start));
+      break;
+    }
+    args.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+std::string_view CommandName(Action action) {
+  switch (action) {
+    case Action::Encrypt:
+      return "encrypt";
+    case Action::Decrypt:
+      return "decrypt";
+    case Action::Format:
+      return "format";
+    case Action::Alphabet:
+      return "alphabet";
+    case Action::Help:
+    case Action::Version:
+      return {};
+  }
+  Fail("an action outside the enumeration", __FILE__, __LINE__);
+}
+
+// A value the parser kept must come from the command line: a whole
+// argument, or the tail of one (--key=TEXT, -kTEXT).
+bool ComesFromArguments(const std::string& value, const std::vector<std::string_view>& args) {
+  for (const std::string_view arg : args) {
+    if (arg.ends_with(value)) return true;
+  }
+  return false;
+}
+
+void CheckCommand(const Command& command, const std::vector<std::string_view>& args) {
+  const std::string_view name = CommandName(command.action);
+  if (name.empty()) {
+    // --help or --version, at the front or after a known command.
+    FUZZ_CHECK(!args.empty());
+    const std::string_view first = args[0];
+    FUZZ_CHECK(first == "-h" || first == "--help" || first == "-V" || first == "--version" ||
+               first == "encrypt" || first == "decrypt" || first == "format" ||
+               first == "alphabet");
+    return;
+  }
+  FUZZ_CHECK(!args.empty() && args[0] == name);
+
+  for (const std::optional<std::string>* file :
+       {&command.key_file, &command.prekey_file, &command.log_file, &command.output_file,
+        &command.input_file}) {
+    FUZZ_CHECK(!*file || !(*file)->empty());
+    FUZZ_CHECK(!*file || ComesFromArguments(**file, args));
+  }
+  for (const std::optional<std::string>* text : {&command.key, &command.prekey}) {
+    FUZZ_CHECK(!*text || ComesFromArguments(**text, args));
+  }
+  FUZZ_CHECK(!(command.key && command.key_file));
+  FUZZ_CHECK(!(command.prekey && command.prekey_file));
+
+  const bool keyed = command.action == Action::Encrypt || command.action == Action::Decrypt;
+  const bool takes_file = command.action != Action::Alphabet;
+  if (!keyed) FUZZ_CHECK(!command.key && !command.key_file);
+  if (command.action == Action::Format) {
+    FUZZ_CHECK(!command.prekey && !command.prekey_file && !command.log_file);
+  }
+  if (!takes_file) FUZZ_CHECK(!command.input_file && !command.output_file);
+  if (command.action != Action::Format) FUZZ_CHECK(!command.crlf);
+
+  // Standard input holds at most one of the key, the pre-key and the text;
+  // standard output at most one of the output and the log.
+  const int stdin_readers = (command.key_file == "-") + (command.prekey_file == "-") +
+                            (takes_file && command.ReadsStandardInput());
+  FUZZ_CHECK(stdin_readers <= 1);
+  if (command.log_file == "-") FUZZ_CHECK(command.output_file && *command.output_file != "-");
+}
+
+void CheckUsageError(const UsageError& error, std::size_t input_size) {
+  const std::string& message = error.message;
+  FUZZ_CHECK(!message.empty());
+  // Printed as "tavlock-cli: <message>" and a line break: one line, without
+  // the program name twice.
+  FUZZ_CHECK(!message.starts_with(tavlock::cli::ProgramName));
+  for (const char ch : message) {
+    const auto code = static_cast<unsigned char>(ch);
+    FUZZ_CHECK(code >= 0x20 && code != 0x7f);
+  }
+  FUZZ_CHECK(message.ends_with("(see 'tavlock-cli --help')"));
+  // Escapes make a quoted argument at most four times as long.
+  FUZZ_CHECK(message.size() <= 4 * input_size + 200);
+}
+
+bool SameCommand(const Command& a, const Command& b) {
+  return a.action == b.action && a.key == b.key && a.key_file == b.key_file &&
+         a.prekey == b.prekey && a.prekey_file == b.prekey_file && a.log_file == b.log_file &&
+         a.output_file == b.output_file && a.input_file == b.input_file && a.crlf == b.crlf;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> args = SplitArguments(data, size);
+  const tavlock::cli::ParseResult result = tavlock::cli::ParseCommandLine(args);
+  if (const auto* command = std::get_if<Command>(&result)) {
+    CheckCommand(*command, args);
+  } else {
+    CheckUsageError(std::get<UsageError>(result), size);
+  }
+
+  // The parser keeps no state: the same arguments parse the same way.
+  const tavlock::cli::ParseResult again = tavlock::cli::ParseCommandLine(args);
+  FUZZ_CHECK(again.index() == result.index());
+  if (const auto* command = std::get_if<Command>(&result)) {
+    FUZZ_CHECK(SameCommand(*command, std::get<Command>(again)));
+  } else {
+    FUZZ_CHECK(std::get<UsageError>(result).message == std::get<UsageError>(again).message);
+  }
+  return 0;
+}
