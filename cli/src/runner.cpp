@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -88,12 +89,26 @@ Alphabet PrekeyAlphabet(const Command& command, AlphabetLog& log) {
   return MixAlphabet(prekey, PlainAlphabet, log);
 }
 
+// Both outputs replace their file at the end of a run, so one file named for
+// both, however spelled, would silently lose the log.
+void RefuseLogOverOutput(const Command& command) {
+  if (!command.log_file || !command.output_file) return;
+  if (*command.log_file == "-" || *command.output_file == "-") return;
+  std::error_code log_error, output_error;
+  const auto log = std::filesystem::weakly_canonical(*command.log_file, log_error);
+  const auto output = std::filesystem::weakly_canonical(*command.output_file, output_error);
+  if (!log_error && !output_error && log == output) {
+    throw UsageFailure("the log and the output cannot be the same file");
+  }
+}
+
 struct Buffer {
   Buffer() : data(new char[kChunkSize]) {}
   std::unique_ptr<char[]> data;
 };
 
 void RunCipher(const Command& command, CipherDirection direction) {
+  RefuseLogOverOutput(command);
   const std::string key = ResolveKey(command);
   Log log(command);
   const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
