@@ -32,7 +32,8 @@ QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::Alphab
 }
 
 QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
-                   const QString& prekeyAlphabet, tavlock::AlphabetLog& log) {
+                   const QString& prekeyAlphabet, tavlock::AlphabetLog& log,
+                   std::uint64_t* lettersHandled) {
   const QByteArray letters = prekeyAlphabet.toLatin1();
   tavlock::RunningAlphabet pass(
       direction, view(key),
@@ -40,6 +41,7 @@ QString cipherText(tavlock::CipherDirection direction, const QString& text, cons
   // The pass writes straight into the result: one copy of a large text, not two.
   QString out(text.size(), Qt::Uninitialized);
   pass.Transform(view(text), reinterpret_cast<char16_t*>(out.data()));
+  if (lettersHandled) *lettersHandled = pass.LettersHandled();
   return out;
 }
 

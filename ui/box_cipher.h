@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 #include "tavlock/cipher.h"
@@ -22,9 +23,11 @@ QString cleanKey(const QString& key);
 // without letters, logging nothing.
 QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::AlphabetLog& log);
 
-// EncipherText or DecipherText. Throws as mixAlphabet does.
+// EncipherText or DecipherText; the count of letters transformed goes to
+// `lettersHandled` when given. Throws as mixAlphabet does.
 QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
-                   const QString& prekeyAlphabet, tavlock::AlphabetLog& log);
+                   const QString& prekeyAlphabet, tavlock::AlphabetLog& log,
+                   std::uint64_t* lettersHandled = nullptr);
 
 QString formatCipherText(const QString& text);
 

@@ -1,26 +1,39 @@
 #include "frm_main.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "box_cipher.h"
 #include "control_table.h"
+#include "dialogs.h"
 #include "menu_tree.h"
-#include "message_boxes.h"
+#include "owned_windows.h"
+#include "settings_store.h"
 #include "text_boxes.h"
 #include "tool_strip.h"
 #include "twips.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -60,6 +73,42 @@ void applyLook(QWidget* control, ControlTable::Look look) {
   }
 }
 
+using Handler = void (frmMain::*)();
+
+// The click handler of each menu entry that has one, but mnuFileMRU's.
+constexpr std::array<std::pair<std::string_view, Handler>, 19> MenuHandlers{{
+    {"mnuFileNew", &frmMain::mnuFileNew_Click},
+    {"mnuFileOpen", &frmMain::mnuFileOpen_Click},
+    {"mnuFileClose", &frmMain::mnuFileClose_Click},
+    {"mnuFileSave", &frmMain::mnuFileSave_Click},
+    {"mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click},
+    {"mnuFileSaveAll", &frmMain::mnuFileSaveAll_Click},
+    {"mnuFileProperties", &frmMain::mnuFileProperties_Click},
+    {"mnuFilePageSetup", &frmMain::mnuFilePageSetup_Click},
+    {"mnuFilePrintPreview", &frmMain::mnuFilePrintPreview_Click},
+    {"mnuFilePrint", &frmMain::mnuFilePrint_Click},
+    {"mnuFileSend", &frmMain::mnuFileSend_Click},
+    {"mnuFileExit", &frmMain::mnuFileExit_Click},
+    {"mnuViewToolbar", &frmMain::mnuViewToolbar_Click},
+    {"mnuViewStatusBar", &frmMain::mnuViewStatusBar_Click},
+    {"mnuViewRefresh", &frmMain::mnuViewRefresh_Click},
+    {"mnuViewOptions", &frmMain::mnuViewOptions_Click},
+    {"mnuHelpContents", &frmMain::mnuHelpContents_Click},
+    {"mnuHelpSearch", &frmMain::mnuHelpSearch_Click},
+    {"mnuHelpAbout", &frmMain::mnuHelpAbout_Click},
+}};
+
+Handler menuHandler(std::string_view name) {
+  for (const auto& [entry, handler] : MenuHandlers)
+    if (entry == name) return handler;
+  return nullptr;
+}
+
+// "1 letter", "25 letters".
+QString counted(std::uint64_t count, const QString& one, const QString& many) {
+  return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -69,6 +118,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(client_);
   createMenus();
   createControls();
+  createStatusBar();
   log_.setBox(Text1);
 
   connect(PreKey, &QLineEdit::textChanged, this, &frmMain::PreKey_Change);
@@ -91,6 +141,31 @@ void frmMain::setVisible(bool visible) {
     Form_Load();
   }
   QMainWindow::setVisible(visible);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  // Unloading never cancels the close.
+  event->accept();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  keepPlacement();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  keepPlacement();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+  // Minimized or maximized, the window is where the user or the window
+  // system put it.
+  if (event->type() == QEvent::WindowStateChange &&
+      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    placement_.reset();
+  QMainWindow::changeEvent(event);
 }
 
 template <class Control, class... Options>
@@ -180,11 +255,116 @@ void frmMain::createMenus() {
       action->setChecked(true);
     }
     if (entry.hidden) action->setVisible(false);
-    if (entry.index >= 0) action->setData(entry.index);
+    if (entry.index >= 0) {
+      action->setData(entry.index);
+      const auto index = static_cast<qint16>(entry.index);
+      connect(action, &QAction::triggered, this, [this, index] { mnuFileMRU_Click(index); });
+    } else if (const Handler handler = menuHandler(entry.name)) {
+      connect(action, &QAction::triggered, this, [this, action, handler] {
+        // Qt has flipped a check mark before it reports the click; the
+        // handler sets the mark itself, from the mark as it was.
+        if (action->isCheckable()) {
+          const QSignalBlocker blocker(action);
+          action->setChecked(!action->isChecked());
+        }
+        (this->*handler)();
+      });
+    }
+    if (entry.name == "mnuViewToolbar") mnuViewToolbar = action;
+    if (entry.name == "mnuViewStatusBar") mnuViewStatusBar = action;
   }
 }
 
-void frmMain::Form_Load() { KAS->setText(BoxCipher::plainAlphabet()); }
+void frmMain::createStatusBar() {
+  sbStatusBar = new QStatusBar(this);
+  sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+  sbStatusBar->setAccessibleName(tr("Status bar"));
+  // A panel, not a status message: pointing at a menu entry clears the
+  // message, not the panel.
+  sbStatusText = new QLabel(sbStatusBar);
+  sbStatusText->setObjectName(QStringLiteral("sbStatusText"));
+  sbStatusText->setTextFormat(Qt::PlainText);
+  sbStatusBar->addWidget(sbStatusText, 1);
+  setStatusBar(sbStatusBar);
+}
+
+void frmMain::Form_Load() {
+  SettingsStore::Store store;
+  const float left = store.number(SettingsStore::MainLeft);
+  const float top = store.number(SettingsStore::MainTop);
+  const float width = store.number(SettingsStore::MainWidth);
+  const float height = store.number(SettingsStore::MainHeight);
+  placeWindow(storedPlacementOnScreens(left, top, width, height));
+  KAS->setText(BoxCipher::plainAlphabet());
+  if (const std::optional<QString> key = store.text(SettingsStore::DefaultKey)) Key->setText(*key);
+}
+
+void frmMain::Form_Unload() {
+  // Every other window the program has open, the most recent first.
+  std::vector<QPointer<QWidget>> windows;
+  for (QObject* child : children()) {
+    auto* window = qobject_cast<QWidget*>(child);
+    if (window && window->isWindow() && window->isVisible()) windows.emplace_back(window);
+  }
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (*it) (*it)->close();
+
+  placement_.reset();
+  if (isMinimized()) return;
+  const QRect outer = frameGeometry();
+  const qreal dpi = logicalDpi(this);
+  SettingsStore::Store store;
+  store.setNumber(SettingsStore::MainLeft, static_cast<float>(pixelsToTwips(outer.left(), dpi)));
+  store.setNumber(SettingsStore::MainTop, static_cast<float>(pixelsToTwips(outer.top(), dpi)));
+  store.setNumber(SettingsStore::MainWidth, static_cast<float>(pixelsToTwips(outer.width(), dpi)));
+  store.setNumber(SettingsStore::MainHeight,
+                  static_cast<float>(pixelsToTwips(outer.height(), dpi)));
+  // A store that cannot be written keeps what it held; closing goes on.
+  store.save();
+}
+
+QMargins frmMain::windowFrame() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+QRect frmMain::storedPlacementOnScreens(float left, float top, float width, float height) const {
+  const qreal dpi = logicalDpi(this);
+  const QRect stored(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
+                     twipsToPixels(height, dpi));
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  const QSize defaultSize(twipsToPixels(SettingsStore::MainWidth.defaultValue, dpi),
+                          twipsToPixels(SettingsStore::MainHeight.defaultValue, dpi));
+  const QSize minimum(twipsToPixels(WindowPlacement::MinimumWidth, dpi),
+                      twipsToPixels(WindowPlacement::MinimumHeight, dpi));
+  // Before the window is framed its caption has no height yet; the style's
+  // is the one to expect.
+  const int titleBar =
+      std::max(windowFrame().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar);
+}
+
+void frmMain::placeWindow(const QRect& outer) {
+  const QMargins margins = windowFrame();
+  placement_ = outer;
+  placementFrame_ = margins;
+  // A window's position is that of its frame; its size is that of its
+  // client area.
+  move(outer.topLeft());
+  resize(std::max(outer.width() - margins.left() - margins.right(), 1),
+         std::max(outer.height() - margins.top() - margins.bottom(), 1));
+}
+
+void frmMain::keepPlacement() {
+  if (!placement_ || !isVisible()) return;
+  const QMargins margins = windowFrame();
+  if (margins == placementFrame_) return;
+  placeWindow(*placement_);
+  if (!margins.isNull()) placement_.reset();
+}
 
 void frmMain::PreKey_Change() {
   const QString prekey = PreKey->text();
@@ -207,19 +387,143 @@ void frmMain::Decrypt_Click() {
 }
 
 void frmMain::cipherAction(tavlock::CipherDirection direction, TextBox* from, TextBox* to) {
+  const QString action =
+      direction == tavlock::CipherDirection::Encipher ? tr("Encrypt") : tr("Decrypt");
+  const std::uint64_t linesBefore = log_.lines();
   Text1->setText(QString());
   PreKey->setText(BoxCipher::cleanKey(PreKey->text()));
   Key->setText(BoxCipher::cleanKey(Key->text()));
   QString result;
+  std::uint64_t letters = 0;
   try {
-    result = BoxCipher::cipherText(direction, from->text(), Key->text(), KAS->text(), log_);
+    result =
+        BoxCipher::cipherText(direction, from->text(), Key->text(), KAS->text(), log_, &letters);
   } catch (const tavlock::EmptyKeyError&) {
     log_.flush();
-    MessageBoxes::show(this, tr("The key needs at least one letter A to Z."), QMessageBox::Warning);
+    sbStatusText->setText(tr("%1: nothing transformed, the key has no letter.").arg(action));
+    Dialogs::message(this, tr("The key needs at least one letter A to Z."), QMessageBox::Warning);
     return;
   }
   log_.flush();
   to->setText(result);
+  sbStatusText->setText(
+      tr("%1: %2 transformed, %3 derived.")
+          .arg(action, counted(letters, tr("letter"), tr("letters")),
+               counted(log_.lines() - linesBefore, tr("alphabet"), tr("alphabets"))));
 }
 
-void frmMain::Command1_Click() { Cipher->setText(BoxCipher::formatCipherText(Cipher->text())); }
+void frmMain::Command1_Click() {
+  const QString grouped = BoxCipher::formatCipherText(Cipher->text());
+  Cipher->setText(grouped);
+  const auto letters = static_cast<std::uint64_t>(std::count_if(
+      grouped.cbegin(), grouped.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }));
+  sbStatusText->setText(
+      tr("Format Output: %1 grouped.").arg(counted(letters, tr("letter"), tr("letters"))));
+}
+
+void frmMain::placeholder(const QString& text) { Dialogs::message(this, text); }
+
+void frmMain::tbToolBar_ButtonClick(const ToolStripButton& Button) {
+  const QString& key = Button.key;
+  if (key == u"New") {
+    mnuFileNew_Click();
+  } else if (key == u"Open") {
+    mnuFileOpen_Click();
+  } else if (key == u"Save") {
+    mnuFileSave_Click();
+  } else if (key == u"Print") {
+    mnuFilePrint_Click();
+  } else if (key == u"Cut") {
+    placeholder(QStringLiteral("Cut Code goes here!"));
+  } else if (key == u"Copy") {
+    placeholder(QStringLiteral("Copy Code goes here!"));
+  } else if (key == u"Paste") {
+    placeholder(QStringLiteral("Paste Code goes here!"));
+  } else if (key == u"Bold") {
+    placeholder(QStringLiteral("Bold Code goes here!"));
+  } else if (key == u"Italic") {
+    placeholder(QStringLiteral("Italic Code goes here!"));
+  } else if (key == u"Underline") {
+    placeholder(QStringLiteral("Underline Code goes here!"));
+  } else if (key == u"Left") {
+    placeholder(QStringLiteral("Left Code goes here!"));
+  } else if (key == u"Center") {
+    placeholder(QStringLiteral("Center Code goes here!"));
+  } else if (key == u"Right") {
+    placeholder(QStringLiteral("Right Code goes here!"));
+  }
+}
+
+void frmMain::mnuFileNew_Click() { placeholder(QStringLiteral("New File Code goes here!")); }
+
+void frmMain::mnuFileOpen_Click() {
+  const QString fileName = Dialogs::openFileName(this, QStringLiteral("All Files (*.*)"));
+  if (fileName.isEmpty()) return;
+  // The name is kept, and no file is opened or read.
+  [[maybe_unused]] const QString sFile = fileName;
+}
+
+void frmMain::mnuFileClose_Click() { placeholder(QStringLiteral("Close Code goes here!")); }
+
+void frmMain::mnuFileSave_Click() { placeholder(QStringLiteral("Save Code goes here!")); }
+
+void frmMain::mnuFileSaveAs_Click() { Dialogs::saveFileName(this); }
+
+void frmMain::mnuFileSaveAll_Click() { placeholder(QStringLiteral("Save All Code goes here!")); }
+
+void frmMain::mnuFileProperties_Click() {
+  placeholder(QStringLiteral("Properties Code goes here!"));
+}
+
+void frmMain::mnuFilePageSetup_Click() { Dialogs::pageSetup(this); }
+
+void frmMain::mnuFilePrintPreview_Click() {
+  placeholder(QStringLiteral("Print Preview Code goes here!"));
+}
+
+void frmMain::mnuFilePrint_Click() { placeholder(QStringLiteral("Print Code goes here!")); }
+
+void frmMain::mnuFileSend_Click() { placeholder(QStringLiteral("Send Code goes here!")); }
+
+void frmMain::mnuFileMRU_Click(qint16 Index) {
+  Q_UNUSED(Index);
+  placeholder(QStringLiteral("MRU Code goes here!"));
+}
+
+void frmMain::mnuFileExit_Click() { close(); }
+
+void frmMain::mnuViewToolbar_Click() {
+  const bool shown = !mnuViewToolbar->isChecked();
+  tbToolBar->setVisible(shown);
+  mnuViewToolbar->setChecked(shown);
+}
+
+void frmMain::mnuViewStatusBar_Click() {
+  const bool shown = !mnuViewStatusBar->isChecked();
+  sbStatusBar->setVisible(shown);
+  mnuViewStatusBar->setChecked(shown);
+}
+
+void frmMain::mnuViewRefresh_Click() { placeholder(QStringLiteral("Refresh Code goes here!")); }
+
+void frmMain::mnuViewOptions_Click() {
+  frmOptions options(this);
+  Dialogs::exec(options);
+}
+
+void frmMain::noHelp() {
+  // The program has no help file, so both Help commands end here.
+  Dialogs::message(this,
+                   QStringLiteral("Unable to display Help Contents. There is no Help associated "
+                                  "with this project."),
+                   QMessageBox::Information, QMessageBox::Ok, windowTitle());
+}
+
+void frmMain::mnuHelpContents_Click() { noHelp(); }
+
+void frmMain::mnuHelpSearch_Click() { noHelp(); }
+
+void frmMain::mnuHelpAbout_Click() {
+  frmAbout about(this);
+  Dialogs::exec(about);
+}

@@ -1,19 +1,25 @@
 // The main window: every control and menu, and the handlers that connect
-// them to the cipher engine.
+// them to the cipher engine, the settings store and the dialogs.
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <optional>
 #include <string_view>
 
 #include "tavlock/running_alphabet.h"
 #include "text_box_log.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class TextBox;
 class ToolStrip;
+struct ToolStripButton;
 
 class frmMain : public QMainWindow {
   Q_OBJECT
@@ -28,21 +34,66 @@ class frmMain : public QMainWindow {
 
   // Handlers, each named after the control and the event it answers.
   void Form_Load();
+  void Form_Unload();
   void PreKey_Change();
   void Encrypt_Click();
   void Decrypt_Click();
   void Command1_Click();
+  void tbToolBar_ButtonClick(const ToolStripButton& Button);
+
+  void mnuFileNew_Click();
+  void mnuFileOpen_Click();
+  void mnuFileClose_Click();
+  void mnuFileSave_Click();
+  void mnuFileSaveAs_Click();
+  void mnuFileSaveAll_Click();
+  void mnuFileProperties_Click();
+  void mnuFilePageSetup_Click();
+  void mnuFilePrintPreview_Click();
+  void mnuFilePrint_Click();
+  void mnuFileSend_Click();
+  void mnuFileMRU_Click(qint16 Index);
+  void mnuFileExit_Click();
+  void mnuViewToolbar_Click();
+  void mnuViewStatusBar_Click();
+  void mnuViewRefresh_Click();
+  void mnuViewOptions_Click();
+  void mnuHelpContents_Click();
+  void mnuHelpSearch_Click();
+  void mnuHelpAbout_Click();
+
+ protected:
+  // Closing the window, by its title bar or by File > Exit, unloads it.
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void createControls();
   void createMenus();
+  void createStatusBar();
   template <class Control, class... Options>
   Control* place(std::string_view name, Options... options);
   // Encrypt_Click and Decrypt_Click: the same steps, in opposite directions.
   void cipherAction(tavlock::CipherDirection direction, TextBox* from, TextBox* to);
+  void placeholder(const QString& text);
+  void noHelp();
+
+  // The outer rectangle, in pixels, that the stored placement gives, brought
+  // onto the screens where it would be lost.
+  QRect storedPlacementOnScreens(float left, float top, float width, float height) const;
+  // Sets the outer rectangle, frame and caption included.
+  void placeWindow(const QRect& outer);
+  // The frame is known only once the window system has framed the window:
+  // until then the size is corrected whenever the frame changes.
+  void keepPlacement();
+  QMargins windowFrame() const;
 
   QWidget* client_ = nullptr;  // the client area the controls are laid out in
   bool loaded_ = false;
+  std::optional<QRect> placement_;  // the outer rectangle Form_Load set
+  QMargins placementFrame_;         // the frame it was set with
 
   ToolStrip* tbToolBar = nullptr;
   QFrame* Frame1 = nullptr;
@@ -61,6 +112,13 @@ class frmMain : public QMainWindow {
   QLabel* Label1 = nullptr;
   TextBox* Text1 = nullptr;
   QPushButton* Command1 = nullptr;
+
+  QAction* mnuViewToolbar = nullptr;
+  QAction* mnuViewStatusBar = nullptr;
+
+  // What the last cipher action handled.
+  QStatusBar* sbStatusBar = nullptr;
+  QLabel* sbStatusText = nullptr;
 
   // The alphabet log, bound to Text1.
   TextBoxLog log_;

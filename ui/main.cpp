@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QApplication::setOrganizationName(ApplicationTitle);
   QApplication::setApplicationName(ApplicationTitle);
   QApplication::setApplicationVersion(QStringLiteral(TAVLOCK_VERSION));
   QIcon icon;

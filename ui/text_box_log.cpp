@@ -5,6 +5,7 @@
 void TextBoxLog::Append(std::string_view alphabet) {
   pending_.append(QLatin1StringView(alphabet.data(), static_cast<qsizetype>(alphabet.size())));
   pending_.append(u"\r\n");
+  ++lines_;
 }
 
 void TextBoxLog::flush() {

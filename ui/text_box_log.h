@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 #include "tavlock/alphabet.h"
@@ -24,7 +25,11 @@ class TextBoxLog final : public tavlock::AlphabetLog {
   // their place among the other changes.
   void flush();
 
+  // Alphabets appended so far, flushed or not.
+  std::uint64_t lines() const { return lines_; }
+
  private:
   TextBox* box_;
   QString pending_;
+  std::uint64_t lines_ = 0;
 };

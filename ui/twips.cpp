@@ -10,7 +10,13 @@ constexpr qreal FallbackDpi = 96.0;
 }
 
 int twipsToPixels(double twips, qreal logicalDpi) {
-  return static_cast<int>(std::lround(twips * logicalDpi / TwipsPerInch));
+  // No screen is near this large; the bound keeps every sum of positions and
+  // sizes well inside an int.
+  constexpr double Bound = 1 << 24;
+  const double pixels = twips * logicalDpi / TwipsPerInch;
+  if (!(pixels > -Bound)) return -static_cast<int>(Bound);  // NaN too
+  if (pixels > Bound) return static_cast<int>(Bound);
+  return static_cast<int>(std::lround(pixels));
 }
 
 QRect twipsToPixels(const QRect& twips, qreal logicalDpi) {

@@ -10,7 +10,8 @@ class QWidget;
 inline constexpr int TwipsPerInch = 1440;
 
 // Pixels for a length in twips on a screen of the given logical DPI
-// (15 twips to a pixel at 96 DPI), rounded to the nearest pixel.
+// (15 twips to a pixel at 96 DPI), rounded to the nearest pixel, and kept
+// within 2^24 pixels either side of 0.
 int twipsToPixels(double twips, qreal logicalDpi);
 
 // The same rectangle in pixels; each edge value is converted on its own.

@@ -18,12 +18,13 @@
 #include <QTextBlock>
 #include <memory>
 
-#include "message_boxes.h"
+#include "dialogs.h"
 #include "module1.h"
 #include "text_boxes.h"
 #include "tool_strip.h"
 #include "twips.h"
 #include "ui_test_support.h"
+#include "ui_tests.h"
 
 using namespace UiTest;
 
@@ -112,9 +113,10 @@ class FrmMainTest : public QObject {
 };
 
 void FrmMainTest::init() {
-  // A message box that a test does not expect is recorded instead of shown,
-  // and fails the test in cleanup(); no test waits on a modal window.
-  MessageBoxes::setNextAnswer(QMessageBox::Ok);
+  Store::clear();
+  // A dialog that a test does not expect is recorded instead of shown, and
+  // fails the test in cleanup(); no test waits on a modal window.
+  Dialogs::answerNextOfEveryKind();
   window_ = std::make_unique<frmMain>();
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -122,9 +124,11 @@ void FrmMainTest::init() {
 
 void FrmMainTest::cleanup() {
   window_.reset();
-  const std::optional<MessageBoxes::Shown> shown = MessageBoxes::takeLastShown();
-  QVERIFY2(!shown,
-           shown ? qPrintable(QStringLiteral("unexpected message box: ") + shown->text) : "");
+  Dialogs::clearAnswers();
+  const std::vector<Dialogs::Shown> shown = Dialogs::takeShown();
+  QVERIFY2(shown.empty(), shown.empty() ? ""
+                                        : qPrintable(QStringLiteral("unexpected dialog: ") +
+                                                     describe(shown.front())));
 }
 
 void FrmMainTest::initialState() {
@@ -169,8 +173,9 @@ void FrmMainTest::initialState() {
 void FrmMainTest::controlGeometry_data() {
   QTest::addColumn<QString>("container");
   QTest::addColumn<QRect>("pixels");
-  // The twips of the layout at 96 DPI, 15 twips to a pixel, rounded.
-  QTest::newRow("tbToolBar") << "frmMainClient" << QRect(0, 0, 496, 26);
+  // The twips of the layout at 96 DPI, 15 twips to a pixel, rounded. The
+  // strip's width is the client area's (-1 here).
+  QTest::newRow("tbToolBar") << "frmMainClient" << QRect(0, 0, -1, 26);
   QTest::newRow("Frame1") << "tbToolBar" << QRect(32, 2, 73, 25);
   QTest::newRow("Label3") << "Frame1" << QRect(30, 4, 47, 19);
   QTest::newRow("PreKey") << "tbToolBar" << QRect(106, 4, 83, 19);
@@ -195,9 +200,8 @@ void FrmMainTest::controlGeometry() {
   QFETCH(QRect, pixels);
   QWidget* control = find<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
   QCOMPARE(control->parentWidget()->objectName(), container);
+  if (pixels.width() < 0) pixels.setWidth(control->parentWidget()->width());
   QCOMPARE(control->geometry(), pixels);
-  // The window opens with the whole design client area, 7440 by 5820 twips.
-  QCOMPARE(window_->centralWidget()->size(), QSize(496, 388));
 }
 
 void FrmMainTest::appearance() {
@@ -598,12 +602,14 @@ void FrmMainTest::keyWithoutLetters() {
 
   click(button);
 
-  const std::optional<MessageBoxes::Shown> shown = MessageBoxes::takeLastShown();
-  QVERIFY(shown);
-  QCOMPARE(shown->title, QStringLiteral("Tavlock"));
-  QCOMPARE(shown->text, QStringLiteral("The key needs at least one letter A to Z."));
-  QCOMPARE(shown->icon, QMessageBox::Warning);
-  QCOMPARE(shown->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  const std::vector<Dialogs::Shown> shown = Dialogs::takeShown();
+  QCOMPARE(shown.size(), 1u);
+  QCOMPARE(shown[0].kind, Dialogs::Kind::Message);
+  QCOMPARE(shown[0].owner, window_.get());
+  QCOMPARE(shown[0].title, QStringLiteral("Tavlock"));
+  QCOMPARE(shown[0].text, QStringLiteral("The key needs at least one letter A to Z."));
+  QCOMPARE(shown[0].icon, QMessageBox::Warning);
+  QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
   QCOMPARE(box(target)->text(), before);
   const QString cleanPrekey = q(tavlock::CleanKey(u16(prekey)));
@@ -812,5 +818,9 @@ void FrmMainTest::startUpThroughModule1() {
   QTRY_VERIFY(form.isNull());
 }
 
-QTEST_MAIN(FrmMainTest)
+int runFrmMainTests(int argc, char** argv) {
+  FrmMainTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "frm_main_test.moc"

@@ -1,14 +1,27 @@
-// The parts of the window, each on its own: the text boxes, twips, and the
-// message box seam.
+// The parts of the window, each on its own: the text boxes, twips, the
+// dialog seam, the settings store's text form and the window's placement.
 #include "ui_parts_tests.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+  // The real file dialogs keep their history in the user's settings: a
+  // temporary folder stands in for it.
+  QTemporaryDir config;
+  if (!config.isValid()) {
+    std::fprintf(stderr, "ui_parts_tests: no temporary folder for the settings\n");
+    return 1;
+  }
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication app(argc, argv);
   int failed = 0;
   failed |= runTextBoxTests(argc, argv);
   failed |= runTwipsTests(argc, argv);
-  failed |= runMessageBoxesTests(argc, argv);
+  failed |= runDialogsTests(argc, argv);
+  failed |= runSettingsStoreTests(argc, argv);
+  failed |= runWindowPlacementTests(argc, argv);
   return failed;
 }

@@ -3,4 +3,6 @@
 
 int runTextBoxTests(int argc, char** argv);
 int runTwipsTests(int argc, char** argv);
-int runMessageBoxesTests(int argc, char** argv);
+int runDialogsTests(int argc, char** argv);
+int runSettingsStoreTests(int argc, char** argv);
+int runWindowPlacementTests(int argc, char** argv);

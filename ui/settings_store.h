@@ -1,0 +1,60 @@
+// The user's settings store: every value's key, its default and its stored
+// text form. The store is QSettings in user scope under organization and
+// application "Tavlock" (on Linux $XDG_CONFIG_HOME/Tavlock/Tavlock.conf),
+// group "Settings".
+#pragma once
+
+#include <QLatin1StringView>
+#include <QSettings>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace SettingsStore {
+
+inline constexpr QLatin1StringView Section{"Settings"};
+
+// A placement value of the main window's outer rectangle, in twips.
+struct Number {
+  QLatin1StringView key;
+  float defaultValue;
+};
+
+inline constexpr Number MainLeft{QLatin1StringView("MainLeft"), 1000.0f};
+inline constexpr Number MainTop{QLatin1StringView("MainTop"), 1000.0f};
+inline constexpr Number MainWidth{QLatin1StringView("MainWidth"), 6500.0f};
+inline constexpr Number MainHeight{QLatin1StringView("MainHeight"), 6500.0f};
+
+// The key box's initial text, when the store holds one. Read, never written.
+inline constexpr QLatin1StringView DefaultKey{"DefaultKey"};
+
+// The stored form of a number: the shortest decimal text that reads back as
+// the same single-precision value, with "." and without exponent, whatever
+// the locale ("1000", "1234.5", "-15").
+QString numberText(float value);
+
+// The number a stored text holds, or nothing when the text is not a finite
+// single-precision number written in that form (an exponent and a leading
+// "+" are read too).
+std::optional<float> numberFromText(QStringView text);
+
+// The store, open for one load or one unload.
+class Store {
+ public:
+  Store();
+
+  // The value, or its default when it is absent or not a number.
+  float number(const Number& value) const;
+  // The text stored under `key`, or nothing when there is none.
+  std::optional<QString> text(QLatin1StringView key) const;
+
+  void setNumber(const Number& value, float number);
+  // Writes what was set. False when the store could not be written; what
+  // it held then stays as it was.
+  bool save();
+
+ private:
+  QSettings settings_;
+};
+
+}  // namespace SettingsStore

@@ -1,0 +1,63 @@
+#include "window_placement.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace WindowPlacement {
+
+namespace {
+
+// Squared distance from `point` to the nearest point of `area`.
+qint64 distanceSquared(const QPoint& point, const QRect& area) {
+  const qint64 dx =
+      std::max<qint64>({qint64(area.left()) - point.x(), 0, qint64(point.x()) - area.right()});
+  const qint64 dy =
+      std::max<qint64>({qint64(area.top()) - point.y(), 0, qint64(point.y()) - area.bottom()});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+QRect onScreens(const QRect& stored, const QList<QRect>& allScreens, const QSize& defaultSize,
+                const QSize& minimum, int titleBarHeight) {
+  QList<QRect> screens;
+  for (const QRect& area : allScreens)
+    if (!area.isEmpty()) screens.append(area);
+  QRect outer = stored;
+  if (outer.width() < minimum.width()) outer.setWidth(defaultSize.width());
+  if (outer.height() < minimum.height()) outer.setHeight(defaultSize.height());
+  if (screens.isEmpty()) return outer;
+
+  auto titleBar = [titleBarHeight](const QRect& window) {
+    return QRect(window.left(), window.top(), window.width(), std::max(titleBarHeight, 1));
+  };
+  const QRect* screen = nullptr;
+  for (const QRect& area : screens) {
+    if (area.contains(titleBar(outer))) {
+      screen = &area;
+      break;
+    }
+  }
+  const bool titleBarOnScreen = screen != nullptr;
+  if (!screen) {
+    const QPoint centre = titleBar(outer).center();
+    qint64 nearest = std::numeric_limits<qint64>::max();
+    for (const QRect& area : screens) {
+      const qint64 distance = distanceSquared(centre, area);
+      if (distance < nearest) {
+        nearest = distance;
+        screen = &area;
+      }
+    }
+  }
+
+  outer.setWidth(std::min(outer.width(), screen->width()));
+  outer.setHeight(std::min(outer.height(), screen->height()));
+  if (titleBarOnScreen) return outer;
+  const int barHeight = std::min(std::max(titleBarHeight, 1), screen->height());
+  outer.moveLeft(std::clamp(outer.left(), screen->left(), screen->right() + 1 - outer.width()));
+  outer.moveTop(std::clamp(outer.top(), screen->top(), screen->bottom() + 1 - barHeight));
+  return outer;
+}
+
+}  // namespace WindowPlacement
