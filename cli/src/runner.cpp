@@ -94,9 +94,15 @@ Alphabet PrekeyAlphabet(const Command& command, AlphabetLog& log) {
 void RefuseLogOverOutput(const Command& command) {
   if (!command.log_file || !command.output_file) return;
   if (*command.log_file == "-" || *command.output_file == "-") return;
+  // Where a path does not exist yet, only its existing part is resolved, so
+  // both start from the same absolute form.
+  const auto resolved = [](const std::string& path, std::error_code& error) {
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
+  };
   std::error_code log_error, output_error;
-  const auto log = std::filesystem::weakly_canonical(*command.log_file, log_error);
-  const auto output = std::filesystem::weakly_canonical(*command.output_file, output_error);
+  const auto log = resolved(*command.log_file, log_error);
+  const auto output = resolved(*command.output_file, output_error);
   if (!log_error && !output_error && log == output) {
     throw UsageFailure("the log and the output cannot be the same file");
   }
