@@ -89,24 +89,8 @@ std::string Spelling(const OptionSpec& spec, bool as_long) {
   return std::string{'-', spec.short_name};
 }
 
-// Quotes a piece of the command line for a one-line message: control bytes
-// would break the line, so they are shown as escapes.
-std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "'";
-  for (char ch : text) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 0x20 || code == 0x7f) {
-      out += "\\x";
-      out += kHex[code >> 4];
-      out += kHex[code & 0xf];
-    } else {
-      out += ch;
-    }
-  }
-  out += "'";
-  return out;
-}
+// Quotes a piece of the command line for a one-line message.
+std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
 
 UsageError Error(std::string message) {
   return UsageError{std::move(message) + " (see '" + std::string(ProgramName) + " --help')"};
@@ -281,6 +265,23 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     if (parser.done()) return std::move(parser.result());
   }
   return parser.Finish();
+}
+
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 0x20 || code == 0x7f) {
+      out += "\\x";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 std::string HelpText() {

@@ -78,23 +78,6 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 0x20 || code == 0x7f) {
-      out += "\\x";
-      out += kHex[code >> 4];
-      out += kHex[code & 0xf];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 void ThrowSystemError(std::string_view what, int error) {
   throw RunFailure(Printable(what) + ": " + std::strerror(error));
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "tavlock/cli/command_line.h"  // Printable
+
 namespace tavlock::cli {
 
 // Ends a run with exit status 1 and the message.
@@ -27,9 +29,6 @@ class UsageFailure : public std::runtime_error {
 
 // The reader of an output has gone away: the run ends quietly.
 class BrokenPipe {};
-
-// A file name or other outside text made safe for a one-line message.
-std::string Printable(std::string_view text);
 
 // Throws RunFailure with "what: <strerror(error)>".
 [[noreturn]] void ThrowSystemError(std::string_view what, int error);

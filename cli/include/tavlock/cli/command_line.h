@@ -45,6 +45,10 @@ using ParseResult = std::variant<Command, UsageError>;
 // options may stand before or after the file operand, and `--` ends them.
 ParseResult ParseCommandLine(std::span<const std::string_view> args);
 
+// Outside text (a file name, an argument) made safe for a one-line message:
+// control bytes would break the line, so they are shown as \x escapes.
+std::string Printable(std::string_view text);
+
 // What --help and --version print.
 std::string HelpText();
 std::string VersionText();
