@@ -1,11 +1,26 @@
 #include "tavlock/running_alphabet.h"
 
+#include <bit>
 #include <cstring>
 
 #include "ascii.h"
+#include "key_schedule_turns.h"
+
+// The vector path (vector_rows.h) runs on x86 machines with AVX2, checked at
+// run time. Build with -DTAVLOCK_PORTABLE_PASS to run the portable path
+// everywhere; both give the same results.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && \
+    !defined(TAVLOCK_PORTABLE_PASS)
+#define TAVLOCK_VECTOR_PASS 1
+#include "vector_rows.h"
+#else
+#define TAVLOCK_VECTOR_PASS 0
+#endif
 
 namespace tavlock {
 namespace {
+
+using detail::Order;
 
 // All ones for the 52 ASCII letters, zero for every other byte value. A mask
 // rather than a flag, so that the pass below selects without branching.
@@ -26,72 +41,295 @@ inline unsigned LetterMaskOf(unsigned code) {
   }
 }
 
-// (i mod 26) + 1: the one-based number of a zero-based position that may have
-// run one alphabet length past the end.
-constexpr std::array<std::uint8_t, 64> NumberOfPosition = [] {
-  std::array<std::uint8_t, 64> numbers{};
-  for (unsigned i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<std::uint8_t>(i % AlphabetSize + 1);
-  return numbers;
-}();
+#if TAVLOCK_VECTOR_PASS
+using detail::vector::MachineRuns;
+#else
+constexpr bool MachineRuns() { return false; }
+#endif
 
 }  // namespace
 
 RunningAlphabet::RunningAlphabet(CipherDirection direction, std::string_view key,
                                  std::string_view prekey_alphabet, AlphabetLog& log)
-    : direction_(direction), schedule_(key), log_(log) {
-  Remix(Alphabet(prekey_alphabet).view().data());
+    : direction_(direction), schedule_(key), log_(log), vector_(MachineRuns()) {
+  Start(prekey_alphabet);
 }
 
 RunningAlphabet::RunningAlphabet(CipherDirection direction, std::u16string_view key,
                                  std::string_view prekey_alphabet, AlphabetLog& log)
-    : direction_(direction), schedule_(key), log_(log) {
-  Remix(Alphabet(prekey_alphabet).view().data());
+    : direction_(direction), schedule_(key), log_(log), vector_(MachineRuns()) {
+  Start(prekey_alphabet);
 }
 
-void RunningAlphabet::Remix(const char* from) {
-  char next[AlphabetSize];
-  schedule_.Mix(from, next);
-  std::memcpy(table_.data(), next, AlphabetSize);
-  std::memcpy(table_.data() + AlphabetSize, next, AlphabetSize);
-  std::memcpy(table_.data() + 2 * AlphabetSize, next, table_.size() - 2 * AlphabetSize);
+// Fills every stage of the ring at once, as the stages would stand at the
+// start of a period.
+void RunningAlphabet::Start(std::string_view prekey_alphabet) {
+  const Alphabet prekey(prekey_alphabet);  // throws before anything is logged
+  schedule_.Mix(prekey.view().data(), Slot(0).letters.data());
   log_.Append(CurrentAlphabet());
-  if (direction_ == CipherDirection::Decipher) {
-    for (std::size_t pos = 0; pos < AlphabetSize; ++pos) {
-      inverse_[static_cast<unsigned char>(next[pos]) & 31u] = static_cast<std::uint8_t>(pos);
+  schedule_.Mix(Slot(0).letters.data(), Slot(1).letters.data());
+  schedule_.Mix(Slot(1).letters.data(), Slot(2).letters.data());
+  schedule_.Begin<Order::ByPosition>(Slot(2).letters.data(), Slot(3).work.data()).Finish();
+  for (std::size_t ahead = 0; ahead < 2; ++ahead) {
+    Period& period = Slot(ahead);
+    for (std::size_t pos = 0; pos < period.numbers.size(); ++pos) {
+      period.numbers[pos] = static_cast<std::uint8_t>(period.letters[pos] & 31);
     }
+    FillPositions(period);
+    std::memcpy(period.shifts.data(), period.numbers.data(), RekeyPeriod);
+    std::memcpy(period.shifts.data() + RekeyPeriod, Slot(ahead + 1).letters.data(), AlphabetSize);
   }
+  BeginDerivation();
+}
+
+// Moves every alphabet on by one stage, once the derivation in progress is
+// done.
+void RunningAlphabet::Rotate() {
+  current_ = current_ + 1 < RingSize ? current_ + 1 : 0;
+  ++periods_;
+}
+
+void RunningAlphabet::FlushLog() {
+  const std::size_t pending = pending_count_;
+  pending_count_ = 0;  // first: should the log throw, nothing is handed over twice
+  for (std::size_t i = 0; i < pending; ++i) log_.Append({pending_[i].data(), AlphabetSize});
+}
+
+// Deciphering's table, from the letter numbers: a scatter no vector step
+// does, so one store per letter, unrolled.
+void RunningAlphabet::FillPositions(Period& period) const {
+  if (direction_ != CipherDirection::Decipher) return;
+#if defined(__GNUC__)
+#pragma GCC unroll 26
+#endif
+  for (std::size_t pos = 0; pos < AlphabetSize; ++pos) {
+    period.positions[period.numbers[pos]] = static_cast<std::uint8_t>(pos);
+  }
+}
+
+void RunningAlphabet::BeginDerivation() {
+  progress_ = schedule_.Begin<Order::ByTurn>(Slot(3).work.data(), Slot(4).work.data()).Where();
+}
+
+void RunningAlphabet::NextPeriod() {
+  schedule_.Resume<Order::ByTurn>(progress_, Slot(3).work.data(), Slot(4).work.data()).Finish();
+  Rotate();
+  log_.Append(CurrentAlphabet());
+  Period& next = Slot(1);
+  Period& after = Slot(2);
+  for (std::size_t pos = 0; pos < AlphabetSize; ++pos) {
+    after.letters[pos] = after.work[schedule_.turn_at_[pos]];
+  }
+  for (std::size_t pos = 0; pos < next.numbers.size(); ++pos) {
+    next.numbers[pos] = static_cast<std::uint8_t>(next.letters[pos] & 31);
+  }
+  FillPositions(next);
+  std::memcpy(next.shifts.data(), next.numbers.data(), RekeyPeriod);
+  std::memcpy(next.shifts.data() + RekeyPeriod, after.letters.data(), AlphabetSize);
+  BeginDerivation();
 }
 
 // Every unit goes through the same arithmetic, letter or not, and the letter
 // mask keeps the result for letters only: prose mixes letters and blanks too
 // irregularly for a branch to predict well.
 template <typename CharT>
-void RunningAlphabet::TransformUnits(const CharT* in, std::size_t size, CharT* out) {
+void RunningAlphabet::TransformPortable(const CharT* in, std::size_t size, CharT* out) {
   const bool encipher = direction_ == CipherDirection::Encipher;
   std::size_t count = period_count_;
-  std::uint64_t letters = 0;
+  const Period* period = &Slot(0);
   for (std::size_t k = 0; k < size; ++k) {
     const unsigned code = detail::Code(in[k]);
     const unsigned mask = LetterMaskOf<CharT>(code);
-    const unsigned low = code & 31u;  // a letter's one-based number; the case is in the rest
-    // The j-th letter of a period is shifted by the j-th letter of the alphabet.
-    const unsigned shift = static_cast<unsigned char>(table_[count]) - 'A';
-    const unsigned number =
-        encipher
-            // The letter found `shift` places back from the plain letter's own.
-            ? static_cast<unsigned char>(table_[low + AlphabetSize - 1 - shift]) & 31u
-            // The plain letter `shift` places on from the cipher letter's position.
-            : NumberOfPosition[inverse_[low] + shift];
+    const unsigned low = code & 31u;  // a letter's number; the case is in the rest
+    // The j-th letter of a period is shifted by the j-th letter of the
+    // alphabet; `shift` is that shift plus one.
+    const unsigned shift = period->shifts[count];
+    unsigned number;
+    if (encipher) {
+      // The letter found shift places back from the plain letter's position.
+      const int back = static_cast<int>(low) - static_cast<int>(shift);
+      number = period->numbers[static_cast<unsigned>(back < 0 ? back + 26 : back)];
+    } else {
+      // The plain letter shift places on from the cipher letter's position.
+      const unsigned sum = period->positions[low] + shift;
+      number = sum > AlphabetSize ? sum - static_cast<unsigned>(AlphabetSize) : sum;
+    }
     out[k] = static_cast<CharT>(code ^ ((low ^ number) & mask));
     count += mask & 1u;
-    letters += mask & 1u;
     if (count == RekeyPeriod) {
-      Remix(table_.data());
+      NextPeriod();
+      period = &Slot(0);
       count = 0;
     }
   }
   period_count_ = count;
-  letters_handled_ += letters;
+}
+
+#if TAVLOCK_VECTOR_PASS
+
+namespace {
+
+// Turns of the derivation in progress taken per 16 units of text. A period
+// spans about 32 bytes of prose; the turns its rows take cover most of a
+// derivation, the rest is taken when the period ends.
+constexpr std::size_t TurnsPer16Units = 8;
+
+}  // namespace
+
+// Built for AVX2 (the declaration in the header carries no target; only this
+// definition exists). Byte texts go by rows of 32: a period of prose spans
+// about one. A row whose
+// letters would reach a third alphabet (past the next) goes by its first 16
+// bytes alone, which hold at most 16 letters. UTF-16 texts go by rows of 16.
+// Each row also takes a few turns of the derivation in progress: its steps
+// and the row's are independent, and interleaved in the instruction stream
+// the processor runs them side by side. Everything the loop carries (tables,
+// counts, the derivation's state, the ring's stages) stays in locals.
+template <CipherDirection Direction, typename CharT>
+TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in, std::size_t size,
+                                                                 CharT* out) {
+  namespace v = detail::vector;
+  constexpr bool encipher = Direction == CipherDirection::Encipher;
+  constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
+  Period* stage[RingSize];
+  for (std::size_t ahead = 0; ahead < RingSize; ++ahead) stage[ahead] = &Slot(ahead);
+  std::size_t count = period_count_;
+  std::size_t k = 0;
+  for (;;) {
+    const auto current =
+        v::LoadTable<32>(encipher ? stage[0]->numbers.data() : stage[0]->positions.data());
+    const auto next =
+        v::LoadTable<32>(encipher ? stage[1]->numbers.data() : stage[1]->positions.data());
+    const std::uint8_t* const shifts = stage[0]->shifts.data();
+    detail::Turns turns =
+        schedule_.Resume<Order::ByTurn>(progress_, stage[3]->work.data(), stage[4]->work.data());
+    while (k + row_units <= size && count < RekeyPeriod) {
+      if constexpr (sizeof(CharT) == 1) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
+        const __m256i letters = v::LetterLanes(units);
+        const unsigned lanes = v::LaneBits(letters);
+        const std::size_t row_letters = static_cast<std::size_t>(std::popcount(lanes));
+        if (count + row_letters <= 2 * RekeyPeriod) {
+          v::Store(out + k,
+                   v::TransformRow<encipher>(units, letters, current, next, shifts + count));
+          count += row_letters;
+          k += 32;
+          turns.Take<2 * TurnsPer16Units>();
+        } else {
+          const __m128i half = _mm256_castsi256_si128(units);
+          const __m128i half_letters = _mm256_castsi256_si128(letters);
+          v::Store(out + k, v::TransformRow<encipher>(half, half_letters, v::Narrow(current),
+                                                      v::Narrow(next), shifts + count));
+          count += static_cast<std::size_t>(std::popcount(lanes & 0xFFFFu));
+          k += 16;
+          turns.Take<TurnsPer16Units>();
+        }
+      } else {
+        const __m128i units = v::Narrow16(in + k);
+        const __m128i letters = v::LetterLanes(units);
+        v::Widen16(out + k, in + k,
+                   v::TransformRow<encipher>(units, letters, v::Narrow(current), v::Narrow(next),
+                                             shifts + count),
+                   letters);
+        count += static_cast<std::size_t>(std::popcount(v::LaneBits(letters)));
+        k += 16;
+        turns.Take<TurnsPer16Units>();
+      }
+    }
+    if (count < RekeyPeriod) {
+      progress_ = turns.Where();
+      break;
+    }
+    // The period is over: every alphabet moves on by one stage, as in
+    // NextPeriod, with the tables made by vector steps.
+    turns.Finish();
+    count -= RekeyPeriod;
+    Period* const done = stage[0];
+    for (std::size_t ahead = 0; ahead + 1 < RingSize; ++ahead) stage[ahead] = stage[ahead + 1];
+    stage[RingSize - 1] = done;
+    Rotate();
+    // The log hears of the new alphabet a few periods late, but in order
+    // and before the call returns: a call out of this loop costs as much as
+    // a row, and now only every few periods.
+    v::Store(pending_[pending_count_].data(), v::Load16(stage[0]->letters.data()));
+    v::Store(pending_[pending_count_].data() + 16, v::Load16(stage[0]->letters.data() + 16));
+    if (++pending_count_ == pending_.size()) FlushLog();
+    Period& following = *stage[1];
+    Period& after = *stage[2];
+    const auto work = v::LoadTable<16>(after.work.data());
+    const __m128i letters_low = v::Lookup(work, v::Split(v::Load16(schedule_.turn_at_.data())));
+    const __m128i letters_high =
+        v::Lookup(work, v::Split(v::Load16(schedule_.turn_at_.data() + 16)));
+    v::Store(after.letters.data(), letters_low);
+    v::Store(after.letters.data() + 16, letters_high);
+    const __m128i thirty_one = _mm_set1_epi8(31);
+    const __m128i numbers_low = v::And(v::Load16(following.letters.data()), thirty_one);
+    const __m128i numbers_high = v::And(v::Load16(following.letters.data() + 16), thirty_one);
+    v::Store(following.numbers.data(), numbers_low);
+    v::Store(following.numbers.data() + 16, numbers_high);
+    FillPositions(following);
+    // The shift row: 25 numbers, then the letters after them; each store
+    // writes over the padding of the one before.
+    v::Store(following.shifts.data(), numbers_low);
+    v::Store(following.shifts.data() + 16, numbers_high);
+    v::Store(following.shifts.data() + RekeyPeriod, letters_low);
+    v::Store(following.shifts.data() + RekeyPeriod + 16, letters_high);
+    // The next derivation begins. Its turns that depend on the key alone
+    // pick fixed places of the one just finished: one shuffle of its work
+    // string, whose lanes past those turns come out 0 for the later turns to
+    // fill. With a one-letter key, Begin takes the whole derivation.
+    if (schedule_.length_ == 1) {
+      progress_ =
+          schedule_.Begin<Order::ByTurn>(stage[3]->work.data(), stage[4]->work.data()).Where();
+    } else {
+      const auto derived = v::LoadTable<16>(stage[3]->work.data());
+      v::Store(stage[4]->work.data(),
+               v::Lookup(derived, v::Split(v::Load16(schedule_.key_turns_.data()))));
+      v::Store(stage[4]->work.data() + 16,
+               v::Lookup(derived, v::Split(v::Load16(schedule_.key_turns_.data() + 16))));
+      progress_ = {schedule_.fixed_turns_, schedule_.free_after_key_};
+    }
+  }
+  period_count_ = count;
+  FlushLog();
+  return k;
+}
+
+template <typename CharT>
+void RunningAlphabet::TransformVector(const CharT* in, std::size_t size, CharT* out) {
+  constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
+  const bool encipher = direction_ == CipherDirection::Encipher;
+  auto transform_rows = [&](const CharT* from, std::size_t units, CharT* to) {
+    return encipher ? TransformRows<CipherDirection::Encipher>(from, units, to)
+                    : TransformRows<CipherDirection::Decipher>(from, units, to);
+  };
+  const std::size_t done = transform_rows(in, size, out);
+  // Less than a row is left. It goes through a zero-padded copy (0 is not a
+  // letter), with room for a second row should the first go by its half.
+  if (const std::size_t rest = size - done) {
+    CharT row[2 * row_units] = {};
+    std::memcpy(row, in + done, rest * sizeof(CharT));
+    for (std::size_t k = 0; k < rest;) k += transform_rows(row + k, row_units, row + k);
+    std::memcpy(out + done, row, rest * sizeof(CharT));
+  }
+}
+
+#else
+
+template <typename CharT>
+void RunningAlphabet::TransformVector(const CharT* in, std::size_t size, CharT* out) {
+  TransformPortable(in, size, out);
+}
+
+#endif  // TAVLOCK_VECTOR_PASS
+
+template <typename CharT>
+void RunningAlphabet::TransformUnits(const CharT* in, std::size_t size, CharT* out) {
+  if (vector_) {
+    TransformVector(in, size, out);
+  } else {
+    TransformPortable(in, size, out);
+  }
 }
 
 void RunningAlphabet::Transform(std::string_view piece, char* out) {

@@ -76,6 +76,28 @@ TEST_P(CipherPass, MatchesReferenceModelOverRandomTexts) {
   }
 }
 
+// The pass may work through a text in fixed-size blocks, so a period that
+// ends right at, just before or just after a block edge must still re-mix at
+// once. Runs of letters of every length up to three periods, each after
+// every offset up to two blocks of non-letters, against the model.
+TEST_P(CipherPass, PeriodEndsWhereverTheLettersFall) {
+  for (std::size_t lead = 0; lead <= 64; ++lead) {
+    for (std::size_t letters = 1; letters <= 75; ++letters) {
+      for (const std::size_t tail : {std::size_t{0}, std::size_t{7}}) {
+        const std::string text =
+            std::string(lead, ' ') + std::string(letters, 'q') + std::string(tail, '.');
+        AlphabetCollector log;
+        const std::string got = tavlock_test::Pass(dir(), text, "k", kPlain, log);
+        std::vector<std::string> want_log;
+        ASSERT_EQ(got, refmodel::Pass(dir(), text, std::string("k"), kPlain, want_log))
+            << lead << " blanks, " << letters << " letters, " << tail << " dots";
+        ASSERT_EQ(log.alphabets(), want_log)
+            << lead << " blanks, " << letters << " letters, " << tail << " dots";
+      }
+    }
+  }
+}
+
 // Properties that hold whatever the alphabets are; checked on the engine
 // alone so they do not lean on the model.
 TEST_P(CipherPass, KeepsLengthNonLettersAndCaseAndIgnoresWhatLiesBetweenLetters) {

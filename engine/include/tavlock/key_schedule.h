@@ -2,12 +2,24 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "tavlock/alphabet.h"
 
 namespace tavlock {
+
+namespace detail {
+enum class Order { ByPosition, ByTurn };
+// Where a derivation taken a few turns at a time stands.
+struct Progress {
+  std::size_t turn = AlphabetSize;  // the next turn; AlphabetSize once done
+  std::uint32_t free = 0;           // positions still free, one bit each
+};
+template <Order FromOrder>
+struct Turns;
+}  // namespace detail
 
 // A derivation reads at most the first 26 letters of a cleaned key, and the
 // turns that read key letters pick positions that depend on the key alone.
@@ -29,22 +41,40 @@ class KeySchedule {
   void Mix(const char* from, char* to) const;
 
  private:
+  friend class RunningAlphabet;  // spreads derivations over its letters
+
+  // A derivation can also be taken a few turns at a time, so that a pass can
+  // spread one over the letters it transforms meanwhile; detail::Turns does
+  // so. It writes the chosen letters in the order of the turns (the work
+  // string past the key), and reads the alphabet it derives from either by
+  // position or in that same turn order.
+  template <detail::Order FromOrder>
+  inline detail::Turns<FromOrder> Begin(const char* from, char* work) const;
+  template <detail::Order FromOrder>
+  inline detail::Turns<FromOrder> Resume(detail::Progress progress, const char* from,
+                                         char* work) const;
+
   template <typename CharT>
   void Build(std::basic_string_view<CharT> key);
 
   // Cleaned key length, capped at 26: beyond that the pieces and letters
   // read no longer change.
   std::size_t length_ = 0;
-  // Zero-based letter values of the key's first `length_` letters.
-  std::array<std::uint8_t, AlphabetSize> key_values_{};
-  // Zero-based positions chosen by the turns that read key letters.
+  // Turns whose position depends on the key alone: the key's own turns, and
+  // with 25 key letters also the last turn, which finds one position left.
+  std::size_t fixed_turns_ = 0;
+  // Zero-based positions chosen by those turns.
   std::array<std::uint8_t, AlphabetSize> key_positions_{};
+  // The same positions as turns, for an alphabet held in turn order:
+  // turn_at_[key_positions_[turn]]. Padded with 0xFF like turn_at_.
+  alignas(16) std::array<std::uint8_t, 32> key_turns_{};
   // Positions still free once those turns are done, one bit each.
   std::uint32_t free_after_key_ = 0;
-  // destination_[turn] is the position of the result that the letter chosen
-  // at that turn lands in, once the chosen letters are cut into pieces and
-  // the pieces joined last first.
-  std::array<std::uint8_t, AlphabetSize> destination_{};
+  // turn_at_[pos] is the turn whose letter lands at that position of the
+  // result, once the chosen letters are cut into pieces and the pieces
+  // joined last first. Padded to two 16-byte rows with 0xFF, which the
+  // pass's vector lookups read as "none".
+  alignas(16) std::array<std::uint8_t, 32> turn_at_{};
 };
 
 }  // namespace tavlock

@@ -1,6 +1,8 @@
 // One enciphering or deciphering pass, fed a text in pieces of any size.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,27 +41,81 @@ class RunningAlphabet {
   std::u16string Feed(std::u16string_view piece);
 
   // Letters transformed so far in this pass.
-  std::uint64_t LettersHandled() const { return letters_handled_; }
+  std::uint64_t LettersHandled() const { return periods_ * RekeyPeriod + period_count_; }
   // The alphabet the next letter is transformed with.
-  std::string_view CurrentAlphabet() const { return {table_.data(), AlphabetSize}; }
+  std::string_view CurrentAlphabet() const { return {Slot(0).letters.data(), AlphabetSize}; }
 
  private:
+  // An alphabet with the lookup tables its letters are transformed with,
+  // each padded to whole 16-byte rows.
+  struct Period {
+    // The letters in the order the derivation chose them (see KeySchedule).
+    alignas(16) std::array<char, 32> work{};
+    alignas(16) std::array<char, 32> letters{};  // [26, 32) stay 0
+    // Letter numbers, 1 for "A" to 26 for "Z": numbers[pos] is
+    // letters[pos] & 31.
+    alignas(16) std::array<std::uint8_t, 32> numbers{};
+    // Deciphering looks letters up by number: positions[n] is the zero-based
+    // position of letter number n.
+    alignas(16) std::array<std::uint8_t, 32> positions{};
+    // shifts[j] is the number of the letter that shifts the j-th letter
+    // counted from the period's start (the shift plus one) for j below 25,
+    // and past that the next alphabet's letters themselves, so that the
+    // letters of a row, from any point inside the period on, find their
+    // shifts in one run of entries.
+    alignas(16) std::array<std::uint8_t, 64> shifts{};
+  };
+  // Alphabets are derived ahead of use: the sequence of alphabets does not
+  // depend on the text, and a derivation is a long chain of dependent steps,
+  // best spread over the letters transformed meanwhile. Each alphabet moves
+  // through the ring one stage a period, its tables made from letters written
+  // a period before (reading bytes back as a 16-byte row right after storing
+  // them one by one has to wait for the stores). By places after the current
+  // alphabet, the stages are:
+  //   0, 1  the current and the next alphabet, with all their tables;
+  //   2     letters in position order;
+  //   3     letters in turn order, as derived;
+  //   4     being derived, a few turns at a time.
+  // The log still hears of each alphabet only when the pass reaches it.
+  static constexpr std::size_t RingSize = 5;
+
   template <typename CharT>
   void TransformUnits(const CharT* in, std::size_t size, CharT* out);
-  void Remix(const char* from);
+  template <typename CharT>
+  void TransformPortable(const CharT* in, std::size_t size, CharT* out);
+  template <typename CharT>
+  void TransformVector(const CharT* in, std::size_t size, CharT* out);
+  // The vector path's loop over whole rows; returns the units done.
+  template <CipherDirection Direction, typename CharT>
+  std::size_t TransformRows(const CharT* in, std::size_t size, CharT* out);
+  void Start(std::string_view prekey_alphabet);
+  // Moves every alphabet on by one stage once a period's letters are done.
+  void NextPeriod();
+  void Rotate();
+  void FlushLog();
+  void FillPositions(Period& period) const;
+  void BeginDerivation();
+  Period& Slot(std::size_t ahead) {
+    const std::size_t at = current_ + ahead;
+    return ring_[at < RingSize ? at : at - RingSize];
+  }
+  const Period& Slot(std::size_t ahead) const {
+    const std::size_t at = current_ + ahead;
+    return ring_[at < RingSize ? at : at - RingSize];
+  }
 
   CipherDirection direction_;
   KeySchedule schedule_;
   AlphabetLog& log_;
-  // The current alphabet, repeated: table_[i] is its letter at position
-  // i mod 26, so a shifted position needs no wrap-around and any code unit,
-  // letter or not, indexes inside the table.
-  alignas(64) std::array<char, 64> table_{};
-  // Deciphering looks letters up by value: inverse_[code & 31] is the
-  // zero-based position of that letter in the current alphabet.
-  std::array<std::uint8_t, 32> inverse_{};
+  bool vector_;  // whether this machine runs the vector path
+  std::array<Period, RingSize> ring_{};
+  std::size_t current_ = 0;       // ring_[current_] holds the current alphabet
+  detail::Progress progress_;     // of the derivation into Slot(4)
   std::size_t period_count_ = 0;  // letters since the last re-mix, 0 to 24
-  std::uint64_t letters_handled_ = 0;
+  std::uint64_t periods_ = 0;     // periods completed
+  // Alphabets the vector path has reached but not yet handed to the log.
+  std::array<std::array<char, 32>, 8> pending_{};
+  std::size_t pending_count_ = 0;
 };
 
 }  // namespace tavlock
