@@ -89,9 +89,7 @@ class FrmMainTest : public QObject {
  private:
   template <class Control>
   Control* find(const QString& name) const {
-    auto* control = window_->findChild<Control*>(name);
-    if (!control) qFatal("no control %s", qPrintable(name));
-    return control;
+    return UiTest::findNamed<Control>(window_.get(), name);
   }
   TextBox* box(const QString& name) const { return find<TextBox>(name); }
   QLineEdit* line(const QString& name) const { return find<QLineEdit>(name); }

@@ -55,9 +55,7 @@ class HostileInputTest : public QObject {
  private:
   template <class Control>
   Control* find(const char* name) const {
-    auto* control = window_->findChild<Control*>(QString::fromLatin1(name));
-    if (!control) qFatal("no control %s", name);
-    return control;
+    return UiTest::findNamed<Control>(window_.get(), QString::fromLatin1(name));
   }
   TextBox* box(const char* name) const { return find<TextBox>(name); }
   QLineEdit* line(const char* name) const { return find<QLineEdit>(name); }

@@ -69,9 +69,7 @@ class MenuCommandsTest : public QObject {
  private:
   template <class Control>
   Control* find(const char* name) const {
-    auto* control = window_->findChild<Control*>(QString::fromLatin1(name));
-    if (!control) qFatal("no control %s", name);
-    return control;
+    return UiTest::findNamed<Control>(window_.get(), QString::fromLatin1(name));
   }
   QAction* action(const QString& name) const {
     const QList<QAction*> actions = window_->findChildren<QAction*>(name);

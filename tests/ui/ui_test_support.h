@@ -26,6 +26,15 @@
 
 namespace UiTest {
 
+// The window's control or action of that object name; a test without it
+// cannot go on.
+template <class Control>
+Control* findNamed(const QWidget* window, const QString& name) {
+  auto* control = window->findChild<Control*>(name);
+  if (!control) qFatal("no control %s", qPrintable(name));
+  return control;
+}
+
 // Types `text` into `widget` one character at a time. ASCII goes through its
 // key; any other character, a surrogate pair whole, as the text of a key
 // event, the way an input method delivers it.
