@@ -130,6 +130,17 @@ void BM_KeyScheduleMix(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyScheduleMix)->ArgName("key")->Arg(1)->Arg(9)->Arg(26);
 
+// The same sequence of alphabets from an AlphabetChain, as tavlock-cli's
+// alphabet thread derives them: the bound on its throughput for short keys.
+void BM_AlphabetChainNext(benchmark::State& state) {
+  tavlock::AlphabetChain chain(std::string_view(Key(state.range(0))), tavlock::PlainAlphabet);
+  for (auto _ : state) {
+    tavlock::Alphabet alphabet = chain.Next();
+    benchmark::DoNotOptimize(alphabet);
+  }
+}
+BENCHMARK(BM_AlphabetChainNext)->ArgName("key")->Arg(1)->Arg(9)->Arg(12)->Arg(26);
+
 void BM_EncipherText(benchmark::State& state) {
   const std::string& text = PassText();
   const std::string key = Key(state.range(0));

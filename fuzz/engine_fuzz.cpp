@@ -182,6 +182,8 @@ void CheckEngine(const Text<CharT>& key, const Text<CharT>& prekey, const Text<C
     CheckRefusesEmptyKey([&](tavlock::AlphabetLog& log) {
       tavlock::RunningAlphabet pass(CipherDirection::Encipher, key_view, prekey_alphabet, log);
     });
+    CheckRefusesEmptyKey(
+        [&](tavlock::AlphabetLog&) { tavlock::AlphabetChain(key_view, prekey_alphabet); });
     return;
   }
 
@@ -243,6 +245,20 @@ void CheckEngine(const Text<CharT>& key, const Text<CharT>& prekey, const Text<C
     FUZZ_CHECK(buffer == text);
     FUZZ_CHECK(log.alphabets() == enciphered_log.alphabets());
   }
+  // And both fed by an AlphabetChain in place of deriving their alphabets.
+  for (const CipherDirection direction : {CipherDirection::Encipher, CipherDirection::Decipher}) {
+    const bool encipher = direction == CipherDirection::Encipher;
+    tavlock::AlphabetChain chain(key_view, prekey_alphabet);
+    tavlock::AlphabetCollector log;
+    tavlock::RunningAlphabet pass(direction, chain, log);
+    Text<CharT> buffer = encipher ? text : enciphered;
+    for (const auto& [offset, length] : Pieces(text.size(), cuts)) {
+      pass.Transform(View<CharT>(buffer.data() + offset, length), buffer.data() + offset);
+    }
+    FUZZ_CHECK(buffer == (encipher ? enciphered : text));
+    FUZZ_CHECK(log.alphabets() == enciphered_log.alphabets());
+    FUZZ_CHECK(pass.LettersHandled() == letters);
+  }
 
   // Grouping keeps the letters in order and adds only non-letters, so the
   // grouped cipher text deciphers to the grouped plain text.
@@ -283,6 +299,10 @@ void CheckAlphabetArgument(const std::string& key, const std::string& candidate,
   check([&](tavlock::AlphabetLog& log) { tavlock::EncipherText(text, key, candidate, log); });
   check([&](tavlock::AlphabetLog& log) {
     tavlock::RunningAlphabet pass(tavlock::CipherDirection::Decipher, key, candidate, log);
+  });
+  check([&](tavlock::AlphabetLog& log) {
+    tavlock::AlphabetChain chain(key, candidate);
+    tavlock::RunningAlphabet pass(tavlock::CipherDirection::Encipher, chain, log);
   });
 }
 

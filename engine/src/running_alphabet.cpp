@@ -5,17 +5,7 @@
 
 #include "ascii.h"
 #include "key_schedule_turns.h"
-
-// The vector path (vector_rows.h) runs on x86 machines with AVX2, checked at
-// run time. Build with -DTAVLOCK_PORTABLE_PASS to run the portable path
-// everywhere; both give the same results.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && \
-    !defined(TAVLOCK_PORTABLE_PASS)
-#define TAVLOCK_VECTOR_PASS 1
-#include "vector_rows.h"
-#else
-#define TAVLOCK_VECTOR_PASS 0
-#endif
+#include "vector_pass.h"
 
 namespace tavlock {
 namespace {
@@ -51,35 +41,59 @@ constexpr bool MachineRuns() { return false; }
 
 RunningAlphabet::RunningAlphabet(CipherDirection direction, std::string_view key,
                                  std::string_view prekey_alphabet, AlphabetLog& log)
-    : direction_(direction), schedule_(key), log_(log), vector_(MachineRuns()) {
+    : direction_(direction), schedule_(std::in_place, key), log_(log), vector_(MachineRuns()) {
   Start(prekey_alphabet);
 }
 
 RunningAlphabet::RunningAlphabet(CipherDirection direction, std::u16string_view key,
                                  std::string_view prekey_alphabet, AlphabetLog& log)
-    : direction_(direction), schedule_(key), log_(log), vector_(MachineRuns()) {
+    : direction_(direction), schedule_(std::in_place, key), log_(log), vector_(MachineRuns()) {
   Start(prekey_alphabet);
+}
+
+RunningAlphabet::RunningAlphabet(CipherDirection direction, AlphabetSource& source,
+                                 AlphabetLog& log)
+    : direction_(direction), source_(&source), log_(log), vector_(MachineRuns()) {
+  StartFromSource();
 }
 
 // Fills every stage of the ring at once, as the stages would stand at the
 // start of a period.
 void RunningAlphabet::Start(std::string_view prekey_alphabet) {
   const Alphabet prekey(prekey_alphabet);  // throws before anything is logged
-  schedule_.Mix(prekey.view().data(), Slot(0).letters.data());
+  schedule_->Mix(prekey.view().data(), Slot(0).letters.data());
   log_.Append(CurrentAlphabet());
-  schedule_.Mix(Slot(0).letters.data(), Slot(1).letters.data());
-  schedule_.Mix(Slot(1).letters.data(), Slot(2).letters.data());
-  schedule_.Begin<Order::ByPosition>(Slot(2).letters.data(), Slot(3).work.data()).Finish();
-  for (std::size_t ahead = 0; ahead < 2; ++ahead) {
-    Period& period = Slot(ahead);
-    for (std::size_t pos = 0; pos < period.numbers.size(); ++pos) {
-      period.numbers[pos] = static_cast<std::uint8_t>(period.letters[pos] & 31);
-    }
-    FillPositions(period);
-    std::memcpy(period.shifts.data(), period.numbers.data(), RekeyPeriod);
-    std::memcpy(period.shifts.data() + RekeyPeriod, Slot(ahead + 1).letters.data(), AlphabetSize);
-  }
+  schedule_->Mix(Slot(0).letters.data(), Slot(1).letters.data());
+  schedule_->Mix(Slot(1).letters.data(), Slot(2).letters.data());
+  schedule_->Begin<Order::ByPosition>(Slot(2).letters.data(), Slot(3).work.data()).Finish();
+  FillTables(0);
+  FillTables(1);
   BeginDerivation();
+}
+
+// The same for a pass fed by a source, which fills stages 0 to 2 only.
+void RunningAlphabet::StartFromSource() {
+  TakeFromSource(Slot(0));
+  log_.Append(CurrentAlphabet());
+  TakeFromSource(Slot(1));
+  TakeFromSource(Slot(2));
+  FillTables(0);
+  FillTables(1);
+}
+
+void RunningAlphabet::TakeFromSource(Period& period) {
+  const Alphabet alphabet = source_->Next();
+  std::memcpy(period.letters.data(), alphabet.view().data(), AlphabetSize);
+}
+
+void RunningAlphabet::FillTables(std::size_t ahead) {
+  Period& period = Slot(ahead);
+  for (std::size_t pos = 0; pos < period.numbers.size(); ++pos) {
+    period.numbers[pos] = static_cast<std::uint8_t>(period.letters[pos] & 31);
+  }
+  FillPositions(period);
+  std::memcpy(period.shifts.data(), period.numbers.data(), RekeyPeriod);
+  std::memcpy(period.shifts.data() + RekeyPeriod, Slot(ahead + 1).letters.data(), AlphabetSize);
 }
 
 // Moves every alphabet on by one stage, once the derivation in progress is
@@ -108,25 +122,25 @@ void RunningAlphabet::FillPositions(Period& period) const {
 }
 
 void RunningAlphabet::BeginDerivation() {
-  progress_ = schedule_.Begin<Order::ByTurn>(Slot(3).work.data(), Slot(4).work.data()).Where();
+  progress_ = schedule_->Begin<Order::ByTurn>(Slot(3).work.data(), Slot(4).work.data()).Where();
 }
 
 void RunningAlphabet::NextPeriod() {
-  schedule_.Resume<Order::ByTurn>(progress_, Slot(3).work.data(), Slot(4).work.data()).Finish();
+  if (!source_) {
+    schedule_->Resume<Order::ByTurn>(progress_, Slot(3).work.data(), Slot(4).work.data()).Finish();
+  }
   Rotate();
   log_.Append(CurrentAlphabet());
-  Period& next = Slot(1);
-  Period& after = Slot(2);
-  for (std::size_t pos = 0; pos < AlphabetSize; ++pos) {
-    after.letters[pos] = after.work[schedule_.turn_at_[pos]];
+  if (source_) {
+    TakeFromSource(Slot(2));
+  } else {
+    Period& after = Slot(2);
+    for (std::size_t pos = 0; pos < AlphabetSize; ++pos) {
+      after.letters[pos] = after.work[schedule_->turn_at_[pos]];
+    }
   }
-  for (std::size_t pos = 0; pos < next.numbers.size(); ++pos) {
-    next.numbers[pos] = static_cast<std::uint8_t>(next.letters[pos] & 31);
-  }
-  FillPositions(next);
-  std::memcpy(next.shifts.data(), next.numbers.data(), RekeyPeriod);
-  std::memcpy(next.shifts.data() + RekeyPeriod, after.letters.data(), AlphabetSize);
-  BeginDerivation();
+  FillTables(1);
+  if (!source_) BeginDerivation();
 }
 
 // Every unit goes through the same arithmetic, letter or not, and the letter
@@ -184,8 +198,10 @@ constexpr std::size_t TurnsPer16Units = 8;
 // Each row also takes a few turns of the derivation in progress: its steps
 // and the row's are independent, and interleaved in the instruction stream
 // the processor runs them side by side. Everything the loop carries (tables,
-// counts, the derivation's state, the ring's stages) stays in locals.
-template <CipherDirection Direction, typename CharT>
+// counts, the derivation's state, the ring's stages) stays in locals. A pass
+// fed by a source takes no turns: it takes each alphabet from the source
+// when a period ends.
+template <CipherDirection Direction, bool Derives, typename CharT>
 TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in, std::size_t size,
                                                                  CharT* out) {
   namespace v = detail::vector;
@@ -201,8 +217,11 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
     const auto next =
         v::LoadTable<32>(encipher ? stage[1]->numbers.data() : stage[1]->positions.data());
     const std::uint8_t* const shifts = stage[0]->shifts.data();
-    detail::Turns turns =
-        schedule_.Resume<Order::ByTurn>(progress_, stage[3]->work.data(), stage[4]->work.data());
+    detail::Turns<Order::ByTurn> turns{};
+    if constexpr (Derives) {
+      turns =
+          schedule_->Resume<Order::ByTurn>(progress_, stage[3]->work.data(), stage[4]->work.data());
+    }
     while (k + row_units <= size && count < RekeyPeriod) {
       if constexpr (sizeof(CharT) == 1) {
         const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
@@ -214,7 +233,7 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
                    v::TransformRow<encipher>(units, letters, current, next, shifts + count));
           count += row_letters;
           k += 32;
-          turns.Take<2 * TurnsPer16Units>();
+          if constexpr (Derives) turns.Take<2 * TurnsPer16Units>();
         } else {
           const __m128i half = _mm256_castsi256_si128(units);
           const __m128i half_letters = _mm256_castsi256_si128(letters);
@@ -222,7 +241,7 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
                                                       v::Narrow(next), shifts + count));
           count += static_cast<std::size_t>(std::popcount(lanes & 0xFFFFu));
           k += 16;
-          turns.Take<TurnsPer16Units>();
+          if constexpr (Derives) turns.Take<TurnsPer16Units>();
         }
       } else {
         const __m128i units = v::Narrow16(in + k);
@@ -233,16 +252,16 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
                    letters);
         count += static_cast<std::size_t>(std::popcount(v::LaneBits(letters)));
         k += 16;
-        turns.Take<TurnsPer16Units>();
+        if constexpr (Derives) turns.Take<TurnsPer16Units>();
       }
     }
     if (count < RekeyPeriod) {
-      progress_ = turns.Where();
+      if constexpr (Derives) progress_ = turns.Where();
       break;
     }
     // The period is over: every alphabet moves on by one stage, as in
     // NextPeriod, with the tables made by vector steps.
-    turns.Finish();
+    if constexpr (Derives) turns.Finish();
     count -= RekeyPeriod;
     Period* const done = stage[0];
     for (std::size_t ahead = 0; ahead + 1 < RingSize; ++ahead) stage[ahead] = stage[ahead + 1];
@@ -256,12 +275,24 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
     if (++pending_count_ == pending_.size()) FlushLog();
     Period& following = *stage[1];
     Period& after = *stage[2];
-    const auto work = v::LoadTable<16>(after.work.data());
-    const __m128i letters_low = v::Lookup(work, v::Split(v::Load16(schedule_.turn_at_.data())));
-    const __m128i letters_high =
-        v::Lookup(work, v::Split(v::Load16(schedule_.turn_at_.data() + 16)));
-    v::Store(after.letters.data(), letters_low);
-    v::Store(after.letters.data() + 16, letters_high);
+    __m128i letters_low;
+    __m128i letters_high;
+    if constexpr (Derives) {
+      const auto work = v::LoadTable<16>(after.work.data());
+      letters_low = v::Lookup(work, v::Split(v::Load16(schedule_->turn_at_.data())));
+      letters_high = v::Lookup(work, v::Split(v::Load16(schedule_->turn_at_.data() + 16)));
+      v::Store(after.letters.data(), letters_low);
+      v::Store(after.letters.data() + 16, letters_high);
+    } else {
+      // Straight into registers: reading the letters back from the ring
+      // right after storing them would wait for the stores.
+      const Alphabet alphabet = source_->Next();
+      const char* const letters = alphabet.view().data();
+      letters_low = v::Load16(letters);
+      letters_high = _mm_srli_si128(v::Load16(letters + 10), 6);  // letters 16 to 25, then 0
+      v::Store(after.letters.data(), letters_low);
+      v::Store(after.letters.data() + 16, letters_high);
+    }
     const __m128i thirty_one = _mm_set1_epi8(31);
     const __m128i numbers_low = v::And(v::Load16(following.letters.data()), thirty_one);
     const __m128i numbers_high = v::And(v::Load16(following.letters.data() + 16), thirty_one);
@@ -278,16 +309,19 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
     // pick fixed places of the one just finished: one shuffle of its work
     // string, whose lanes past those turns come out 0 for the later turns to
     // fill. With a one-letter key, Begin takes the whole derivation.
-    if (schedule_.length_ == 1) {
-      progress_ =
-          schedule_.Begin<Order::ByTurn>(stage[3]->work.data(), stage[4]->work.data()).Where();
-    } else {
-      const auto derived = v::LoadTable<16>(stage[3]->work.data());
-      v::Store(stage[4]->work.data(),
-               v::Lookup(derived, v::Split(v::Load16(schedule_.key_turns_.data()))));
-      v::Store(stage[4]->work.data() + 16,
-               v::Lookup(derived, v::Split(v::Load16(schedule_.key_turns_.data() + 16))));
-      progress_ = {schedule_.fixed_turns_, schedule_.free_after_key_};
+    if constexpr (Derives) {
+      const KeySchedule& schedule = *schedule_;
+      if (schedule.length_ == 1) {
+        progress_ =
+            schedule.Begin<Order::ByTurn>(stage[3]->work.data(), stage[4]->work.data()).Where();
+      } else {
+        const auto derived = v::LoadTable<16>(stage[3]->work.data());
+        v::Store(stage[4]->work.data(),
+                 v::Lookup(derived, v::Split(v::Load16(schedule.key_turns_.data()))));
+        v::Store(stage[4]->work.data() + 16,
+                 v::Lookup(derived, v::Split(v::Load16(schedule.key_turns_.data() + 16))));
+        progress_ = {schedule.fixed_turns_, schedule.free_after_key_};
+      }
     }
   }
   period_count_ = count;
@@ -300,8 +334,12 @@ void RunningAlphabet::TransformVector(const CharT* in, std::size_t size, CharT* 
   constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
   const bool encipher = direction_ == CipherDirection::Encipher;
   auto transform_rows = [&](const CharT* from, std::size_t units, CharT* to) {
-    return encipher ? TransformRows<CipherDirection::Encipher>(from, units, to)
-                    : TransformRows<CipherDirection::Decipher>(from, units, to);
+    if (source_) {
+      return encipher ? TransformRows<CipherDirection::Encipher, false>(from, units, to)
+                      : TransformRows<CipherDirection::Decipher, false>(from, units, to);
+    }
+    return encipher ? TransformRows<CipherDirection::Encipher, true>(from, units, to)
+                    : TransformRows<CipherDirection::Decipher, true>(from, units, to);
   };
   const std::size_t done = transform_rows(in, size, out);
   // Less than a row is left. It goes through a zero-padded copy (0 is not a

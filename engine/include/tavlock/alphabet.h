@@ -1,5 +1,6 @@
-// The alphabet value type, the log every derived alphabet goes to, and the
-// errors a cipher call can raise. Standard C++ only.
+// The alphabet value type, the log every derived alphabet goes to, where a
+// pass can take its alphabets from, and the errors a cipher call can raise.
+// Standard C++ only.
 #pragma once
 
 #include <array>
@@ -36,7 +37,8 @@ class Alphabet {
   friend constexpr bool operator==(const Alphabet&, const Alphabet&) = default;
 
  private:
-  friend class KeySchedule;  // derives new alphabets in place
+  friend class KeySchedule;    // derives new alphabets in place
+  friend class AlphabetChain;  // likewise
   std::array<char, AlphabetSize> letters_{};
 };
 
@@ -68,6 +70,16 @@ class AlphabetCollector final : public AlphabetLog {
 
  private:
   std::vector<std::string> alphabets_;
+};
+
+// Hands a pass its alphabets in place of deriving them (see
+// RunningAlphabet): each call gives the next alphabet of the pass's sequence,
+// the first cipher alphabet first. AlphabetChain is the source that derives
+// them.
+class AlphabetSource {
+ public:
+  virtual ~AlphabetSource() = default;
+  virtual Alphabet Next() = 0;
 };
 
 // Discards every appended alphabet.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tavlock/alphabet.h"
+#include "tavlock/alphabet_chain.h"
 #include "tavlock/cipher_grouper.h"
 #include "tavlock/running_alphabet.h"
 

@@ -42,6 +42,7 @@ class KeySchedule {
 
  private:
   friend class RunningAlphabet;  // spreads derivations over its letters
+  friend class AlphabetChain;    // derives one after another
 
   // A derivation can also be taken a few turns at a time, so that a pass can
   // spread one over the letters it transforms meanwhile; detail::Turns does

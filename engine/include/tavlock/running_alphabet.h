@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,15 +22,26 @@ enum class CipherDirection { Encipher, Decipher };
 // The constructor derives the first alphabet from the key and the pre-key
 // alphabet (and appends it to `log`); the pass then appends one alphabet per
 // RekeyPeriod letters. `log` must outlive the pass.
+//
+// A pass may instead take its alphabets from an AlphabetSource, such as an
+// AlphabetChain derived on another thread: the output and the log are the
+// same, alphabet for alphabet and call for call.
 class RunningAlphabet {
  public:
   // Throws EmptyKeyError for a key without letters and InvalidAlphabetError
   // for a pre-key alphabet that is not a permutation of A to Z; nothing is
   // logged then.
-  RunningAlphabet(CipherDirection direction, std::string_view key,
-                  std::string_view prekey_alphabet, AlphabetLog& log);
+  RunningAlphabet(CipherDirection direction, std::string_view key, std::string_view prekey_alphabet,
+                  AlphabetLog& log);
   RunningAlphabet(CipherDirection direction, std::u16string_view key,
                   std::string_view prekey_alphabet, AlphabetLog& log);
+  // Takes the first cipher alphabet from `source` (and appends it to `log`),
+  // then one alphabet per re-mix. The pass takes up to two alphabets ahead
+  // of the one in use, so the source gives more than the log hears of; the
+  // log hears of each just when a self-deriving pass's would. Should the
+  // source throw, the exception leaves the pass, which must not be fed
+  // again. `source` and `log` must outlive the pass.
+  RunningAlphabet(CipherDirection direction, AlphabetSource& source, AlphabetLog& log);
 
   // Transforms the piece into out[0 .. piece.size()). `out` may be
   // piece.data() itself (in place); otherwise the two must not overlap.
@@ -76,7 +88,9 @@ class RunningAlphabet {
   //   2     letters in position order;
   //   3     letters in turn order, as derived;
   //   4     being derived, a few turns at a time.
-  // The log still hears of each alphabet only when the pass reaches it.
+  // A pass fed by a source takes each alphabet from it into stage 2 and
+  // leaves stages 3 and 4 unused. The log still hears of each alphabet only
+  // when the pass reaches it.
   static constexpr std::size_t RingSize = 5;
 
   template <typename CharT>
@@ -86,14 +100,20 @@ class RunningAlphabet {
   template <typename CharT>
   void TransformVector(const CharT* in, std::size_t size, CharT* out);
   // The vector path's loop over whole rows; returns the units done.
-  template <CipherDirection Direction, typename CharT>
+  // `Derives` is false for a pass fed by a source.
+  template <CipherDirection Direction, bool Derives, typename CharT>
   std::size_t TransformRows(const CharT* in, std::size_t size, CharT* out);
   void Start(std::string_view prekey_alphabet);
+  void StartFromSource();
   // Moves every alphabet on by one stage once a period's letters are done.
   void NextPeriod();
   void Rotate();
   void FlushLog();
+  // The tables of the alphabet `ahead` places on, from its letters and
+  // those of the one after it.
+  void FillTables(std::size_t ahead);
   void FillPositions(Period& period) const;
+  void TakeFromSource(Period& period);
   void BeginDerivation();
   Period& Slot(std::size_t ahead) {
     const std::size_t at = current_ + ahead;
@@ -105,12 +125,13 @@ class RunningAlphabet {
   }
 
   CipherDirection direction_;
-  KeySchedule schedule_;
+  std::optional<KeySchedule> schedule_;  // empty when a source gives the alphabets
+  AlphabetSource* source_ = nullptr;
   AlphabetLog& log_;
   bool vector_;  // whether this machine runs the vector path
   std::array<Period, RingSize> ring_{};
   std::size_t current_ = 0;       // ring_[current_] holds the current alphabet
-  detail::Progress progress_;     // of the derivation into Slot(4)
+  detail::Progress progress_;     // of the derivation into Slot(4), if any
   std::size_t period_count_ = 0;  // letters since the last re-mix, 0 to 24
   std::uint64_t periods_ = 0;     // periods completed
   // Alphabets the vector path has reached but not yet handed to the log.

@@ -1,0 +1,104 @@
+#include "tavlock/alphabet_chain.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "key_schedule_turns.h"
+#include "vector_pass.h"
+
+namespace tavlock {
+namespace {
+
+#if TAVLOCK_VECTOR_PASS
+// Where each turn's letter lands in the result: the chosen letters are cut
+// into pieces of the key's length and the pieces joined last first. That
+// depends on the length alone, as KeySchedule works it out.
+constexpr std::array<std::uint8_t, AlphabetSize> ResultPlaces(std::size_t length) {
+  std::array<std::uint8_t, AlphabetSize> place{};
+  std::size_t pos = 0;
+  for (std::size_t start = (AlphabetSize - 1) / length * length;; start -= length) {
+    const std::size_t end = start + length < AlphabetSize ? start + length : AlphabetSize;
+    for (std::size_t turn = start; turn < end; ++turn)
+      place[turn] = static_cast<std::uint8_t>(pos++);
+    if (start == 0) break;
+  }
+  return place;
+}
+
+// A derivation for a key of `Length` letters, 2 to 26 (capped there). With
+// the length fixed, every turn is unrolled and knows where its driving
+// letter is: in a register, no store and load on the way, no loop counter,
+// no bound to test. Each chosen letter goes straight to its place in the
+// result, a place known when this is compiled. Fewer instructions between one derivation and the
+// next let the processor start the next before the last one's turns are done, and that chain of
+// derivations is what bounds a pass fed by a chain.
+template <std::size_t Length>
+TAVLOCK_VECTOR_TARGET void MixUnrolled(const detail::MixSteps& steps, const char* from, char* to) {
+  // With 25 key letters the last turn finds a single position left, which
+  // KeySchedule counts among the key's own.
+  constexpr std::size_t fixed = Length == AlphabetSize - 1 ? AlphabetSize : Length;
+  constexpr std::array<std::uint8_t, AlphabetSize> place = ResultPlaces(Length);
+  char letters[AlphabetSize];
+#pragma GCC unroll 26
+  for (std::size_t turn = 0; turn < fixed; ++turn) {
+    letters[turn] = from[steps.key_positions[turn]];
+    to[place[turn]] = letters[turn];
+  }
+  std::uint32_t free = steps.free_after_key;
+#pragma GCC unroll 26
+  for (std::size_t turn = fixed; turn < AlphabetSize; ++turn) {
+    letters[turn] = from[detail::TakePosition(free, detail::ReachOf(letters[turn - Length]))];
+    to[place[turn]] = letters[turn];
+  }
+}
+
+template <std::size_t... Longer>
+constexpr auto UnrolledVersions(std::index_sequence<Longer...>) {
+  return std::array{&MixUnrolled<Longer + 2>...};
+}
+
+// Indexed by key length minus 2. A one-letter key leaves no turns to spread:
+// each waits for the letter the one before chose, and KeySchedule has its
+// own way with that.
+constexpr auto Unrolled = UnrolledVersions(std::make_index_sequence<AlphabetSize - 1>{});
+#endif
+
+}  // namespace
+
+AlphabetChain::AlphabetChain(std::string_view key, std::string_view prekey_alphabet)
+    : schedule_(key) {
+  Start(prekey_alphabet);
+}
+
+AlphabetChain::AlphabetChain(std::u16string_view key, std::string_view prekey_alphabet)
+    : schedule_(key) {
+  Start(prekey_alphabet);
+}
+
+void AlphabetChain::Start(std::string_view prekey_alphabet) {
+  const Alphabet prekey(prekey_alphabet);  // throws before anything is derived
+  steps_.key_positions = schedule_.key_positions_;
+  steps_.free_after_key = schedule_.free_after_key_;
+#if TAVLOCK_VECTOR_PASS
+  const std::size_t length = schedule_.length_;
+  if (detail::vector::MachineRuns() && length >= 2) unrolled_ = Unrolled[length - 2];
+#endif
+  schedule_.Mix(prekey.view().data(), alphabets_[latest_].letters_.data());
+}
+
+Alphabet AlphabetChain::Next() {
+  // Taken before the next derivation's stores, whose places are known only
+  // as its turns run: a load after them could be held back behind them.
+  const Alphabet result = alphabets_[latest_];
+  char* const after = alphabets_[latest_ ^ 1].letters_.data();
+  if (unrolled_) {
+    unrolled_(steps_, result.letters_.data(), after);
+  } else {
+    schedule_.Mix(result.letters_.data(), after);
+  }
+  latest_ ^= 1;
+  return result;
+}
+
+}  // namespace tavlock
