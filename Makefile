@@ -53,12 +53,20 @@ SANITIZER_ENV = \
   ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-.PHONY: test-sanitize fuzz
+.PHONY: test-sanitize test-thread fuzz
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) $(CMAKE_ARGS) -DTAVLOCK_SANITIZE=ON -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The tests of everything but the window under ThreadSanitizer: tavlock-cli
+# derives its alphabets on a thread of their own. (Qt is not built for it.)
+THREAD_DIR ?= build-thread
+test-thread: deps
+	@cmake -S . -B $(THREAD_DIR) $(CMAKE_ARGS) -DTAVLOCK_TSAN=ON -DTAVLOCK_BUILD_UI=OFF -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(THREAD_DIR) -j $(JOBS)
+	cd $(THREAD_DIR) && TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) $(CMAKE_ARGS) -DCMAKE_CXX_COMPILER=clang++ -DTAVLOCK_FUZZ=ON \

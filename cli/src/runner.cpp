@@ -1,5 +1,6 @@
 #include "tavlock/cli/runner.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,7 +9,11 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include "alphabet_pipeline.h"
 #include "key_input.h"
 #include "posix_io.h"
 #include "tavlock/cipher.h"
@@ -21,6 +26,10 @@ namespace {
 constexpr std::size_t kChunkSize = 256 * 1024;
 
 constexpr std::string_view kEmptyKey = "the key needs at least one letter A to Z";
+
+// Letters of the longest cleaned key whose alphabets a thread of their own
+// derives (see StartPipeline).
+constexpr std::size_t kLongestPipelinedKey = 16;
 
 // Collects the log's lines between writes; emptied after every chunk, so it
 // holds at most one chunk's alphabets.
@@ -108,6 +117,38 @@ void RefuseLogOverOutput(const Command& command) {
   }
 }
 
+// The processors this process may run on: the machine's, unless its
+// affinity (taskset, a container's CPU set) allows fewer.
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+  }
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+// A producer thread for the pass's alphabets, where it pays. Every
+// derivation waits on the one before, and with a short key its turns also
+// wait on one another, so deriving is what bounds the pass; on a thread of
+// its own it runs while the pass transforms letters, reads and writes. With
+// a longer key most turns depend on the key alone, and the pass derives its
+// alphabets about as fast itself as a thread could hand them over (measured
+// with scripts/bench-cli.sh). On a single processor the two threads would
+// only take turns. Should no thread start, the pass derives its alphabets
+// itself. Throws EmptyKeyError as the pass would.
+std::unique_ptr<AlphabetPipeline> StartPipeline(const std::string& key,
+                                                const Alphabet& prekey_alphabet) {
+  if (UsableProcessors() <= 1 || CleanKey(key).size() > kLongestPipelinedKey) return nullptr;
+  AlphabetChain chain(key, prekey_alphabet.view());
+  try {
+    return std::make_unique<AlphabetPipeline>(std::move(chain));
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+}
+
 struct Buffer {
   Buffer() : data(new char[kChunkSize]) {}
   std::unique_ptr<char[]> data;
@@ -118,9 +159,15 @@ void RunCipher(const Command& command, CipherDirection direction) {
   const std::string key = ResolveKey(command);
   Log log(command);
   const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
+  std::unique_ptr<AlphabetPipeline> pipeline;
   std::optional<RunningAlphabet> pass;
   try {
-    pass.emplace(direction, key, prekey_alphabet.view(), log.sink());
+    pipeline = StartPipeline(key, prekey_alphabet);
+    if (pipeline) {
+      pass.emplace(direction, *pipeline, log.sink());
+    } else {
+      pass.emplace(direction, key, prekey_alphabet.view(), log.sink());
+    }
   } catch (const EmptyKeyError&) {
     throw UsageFailure(std::string(kEmptyKey));
   }

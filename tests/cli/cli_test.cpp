@@ -259,6 +259,35 @@ INSTANTIATE_TEST_SUITE_P(Cli, AlphabetLogFile,
                                   (std::get<1>(info.param) ? "WithPrekey" : "");
                          });
 
+// Short keys have their alphabets derived on a thread of their own, long ones
+// on the pass's; either way the output and the log are the engine's, over
+// many more alphabets than that thread keeps ready at once.
+class KeyLength : public CliTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(KeyLength, GivesTheEnginesOutputAndLog) {
+  const std::string& key = GetParam();
+  std::string text;
+  while (text.size() < 2 * 1024 * 1024) text += kProse + Letters(977);
+  Write("in.txt", text);
+  for (const bool encipher : {true, false}) {
+    SCOPED_TRACE(encipher ? "encrypt" : "decrypt");
+    const ProcessResult result = Run({encipher ? "encrypt" : "decrypt", "-k", key, "-p", "Old Mill",
+                                      "--log", "log.txt", "-o", "out.txt", "in.txt"});
+    ASSERT_TRUE(result.Exited(0)) << result.err;
+    const Expected expected = Cipher(encipher, text, key, "Old Mill");
+    EXPECT_TRUE(Read("out.txt") == expected.text);
+    EXPECT_TRUE(Read("log.txt") == expected.log);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, KeyLength,
+                         ::testing::Values("q", "ab", "mintgrove", "abcdefghijklmnop",
+                                           "abcdefghijklmnopq",
+                                           "Thequickbrownfoxjumpsoverthelazydog"),
+                         [](const auto& info) {
+                           return "Letters" + std::to_string(tavlock::CleanKey(info.param).size());
+                         });
+
 TEST_F(CliTest, LogMayGoToStandardOutputWhenTheOutputGoesToAFile) {
   Write("in.txt", kProse);
   const ProcessResult result =
