@@ -6,14 +6,13 @@
 // empty command line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "tavlock/cli/command_line.h"
 
 namespace {
@@ -21,16 +20,6 @@ namespace {
 using tavlock::cli::Action;
 using tavlock::cli::Command;
 using tavlock::cli::UsageError;
-
-#define FUZZ_CHECK(condition)                               \
-  do {                                                      \
-    if (!(condition)) Fail(#condition, __FILE__, __LINE__); \
-  } while (false)
-
-[[noreturn]] void Fail(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
-  std::abort();
-}
 
 std::vector<std::string_view> SplitArguments(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -62,7 +51,7 @@ std::string_view CommandName(Action action) {
     case Action::Version:
       return {};
   }
-  Fail("an action outside the enumeration", __FILE__, __LINE__);
+  tavlock_fuzz::Fail("an action outside the enumeration", __FILE__, __LINE__);
 }
 
 // A value the parser kept must come from the command line: a whole

@@ -11,28 +11,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "reference_model.h"
 #include "tavlock/cipher.h"
 
 namespace {
-
-#define FUZZ_CHECK(condition)                               \
-  do {                                                      \
-    if (!(condition)) Fail(#condition, __FILE__, __LINE__); \
-  } while (false)
-
-[[noreturn]] void Fail(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
-  std::abort();
-}
 
 template <typename CharT>
 using Text = std::basic_string<CharT>;
