@@ -19,8 +19,9 @@ constexpr std::array<std::uint8_t, AlphabetSize> ResultPlaces(std::size_t length
   std::size_t pos = 0;
   for (std::size_t start = (AlphabetSize - 1) / length * length;; start -= length) {
     const std::size_t end = start + length < AlphabetSize ? start + length : AlphabetSize;
-    for (std::size_t turn = start; turn < end; ++turn)
+    for (std::size_t turn = start; turn < end; ++turn) {
       place[turn] = static_cast<std::uint8_t>(pos++);
+    }
     if (start == 0) break;
   }
   return place;
@@ -30,9 +31,10 @@ constexpr std::array<std::uint8_t, AlphabetSize> ResultPlaces(std::size_t length
 // the length fixed, every turn is unrolled and knows where its driving
 // letter is: in a register, no store and load on the way, no loop counter,
 // no bound to test. Each chosen letter goes straight to its place in the
-// result, a place known when this is compiled. Fewer instructions between one derivation and the
-// next let the processor start the next before the last one's turns are done, and that chain of
-// derivations is what bounds a pass fed by a chain.
+// result, a place known when this is compiled, so no later load waits to
+// learn where the stores go. Fewer instructions between one derivation and
+// the next let the processor start the next before the last one's turns are
+// done, and that chain of derivations is what bounds a pass fed by a chain.
 template <std::size_t Length>
 TAVLOCK_VECTOR_TARGET void MixUnrolled(const detail::MixSteps& steps, const char* from, char* to) {
   // With 25 key letters the last turn finds a single position left, which
@@ -87,18 +89,18 @@ void AlphabetChain::Start(std::string_view prekey_alphabet) {
   schedule_.Mix(prekey.view().data(), alphabets_[latest_].letters_.data());
 }
 
+// Derives the alphabet after the one returned, reading the letters the last
+// derivation stored one by one as they were stored; the whole alphabet is
+// copied out only once the new derivation is under way.
 Alphabet AlphabetChain::Next() {
-  // Taken before the next derivation's stores, whose places are known only
-  // as its turns run: a load after them could be held back behind them.
-  const Alphabet result = alphabets_[latest_];
+  const char* const latest = alphabets_[latest_].letters_.data();
   char* const after = alphabets_[latest_ ^ 1].letters_.data();
   if (unrolled_) {
-    unrolled_(steps_, result.letters_.data(), after);
+    unrolled_(steps_, latest, after);
   } else {
-    schedule_.Mix(result.letters_.data(), after);
+    schedule_.Mix(latest, after);
   }
-  latest_ ^= 1;
-  return result;
+  return alphabets_[std::exchange(latest_, latest_ ^ 1)];
 }
 
 }  // namespace tavlock
