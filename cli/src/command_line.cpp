@@ -23,14 +23,14 @@ enum class Option : std::uint8_t {
 
 constexpr unsigned Bit(Option option) { return 1u << static_cast<unsigned>(option); }
 
-struct OptionSpec {
+struct OptionEntry {
   Option option;
   char short_name;  // '\0' when there is none
   std::string_view long_name;
   bool takes_value;
 };
 
-constexpr std::array<OptionSpec, 9> kOptions{{
+constexpr std::array<OptionEntry, 9> kOptions{{
     {Option::Help, 'h', "help", false},
     {Option::Version, 'V', "version", false},
     {Option::Key, 'k', "key", true},
@@ -46,14 +46,14 @@ constexpr unsigned kAlwaysAllowed = Bit(Option::Help) | Bit(Option::Version);
 constexpr unsigned kKeyOptions = Bit(Option::Key) | Bit(Option::KeyFile);
 constexpr unsigned kPrekeyOptions = Bit(Option::Prekey) | Bit(Option::PrekeyFile);
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   Action action;
   unsigned options;
   bool takes_file;
 };
 
-constexpr std::array<CommandSpec, 4> kCommands{{
+constexpr std::array<CommandEntry, 4> kCommands{{
     {"encrypt", Action::Encrypt,
      kAlwaysAllowed | kKeyOptions | kPrekeyOptions | Bit(Option::Log) | Bit(Option::Output), true},
     {"decrypt", Action::Decrypt,
@@ -62,31 +62,31 @@ constexpr std::array<CommandSpec, 4> kCommands{{
     {"alphabet", Action::Alphabet, kAlwaysAllowed | kPrekeyOptions | Bit(Option::Log), false},
 }};
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.long_name == name) return &spec;
+const OptionEntry* FindLong(std::string_view name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.long_name == name) return &entry;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.short_name != '\0' && spec.short_name == name) return &spec;
+const OptionEntry* FindShort(char name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.short_name != '\0' && entry.short_name == name) return &entry;
   }
   return nullptr;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.name == name) return &spec;
+const CommandEntry* FindCommand(std::string_view name) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }
 
 // How an option was spelt on the command line, for messages.
-std::string Spelling(const OptionSpec& spec, bool as_long) {
-  if (as_long || spec.short_name == '\0') return "--" + std::string(spec.long_name);
-  return std::string{'-', spec.short_name};
+std::string Spelling(const OptionEntry& entry, bool as_long) {
+  if (as_long || entry.short_name == '\0') return "--" + std::string(entry.long_name);
+  return std::string{'-', entry.short_name};
 }
 
 // Quotes a piece of the command line for a one-line message.
@@ -98,23 +98,23 @@ UsageError Error(std::string message) {
 
 class Parser {
  public:
-  explicit Parser(const CommandSpec& command) : command_(command) {
+  explicit Parser(const CommandEntry& command) : command_(command) {
     result_.action = command.action;
   }
 
   // Applies one option. Returns an error, or nothing; sets `done_` for
   // --help and --version, which end parsing.
-  std::optional<UsageError> Apply(const OptionSpec& spec, bool as_long, std::string_view value) {
-    if ((command_.options & Bit(spec.option)) == 0) {
+  std::optional<UsageError> Apply(const OptionEntry& entry, bool as_long, std::string_view value) {
+    if ((command_.options & Bit(entry.option)) == 0) {
       return Error("'" + std::string(command_.name) + "' does not take option " +
-                   Spelling(spec, as_long));
+                   Spelling(entry, as_long));
     }
-    const bool names_file = spec.option == Option::KeyFile || spec.option == Option::PrekeyFile ||
-                            spec.option == Option::Log || spec.option == Option::Output;
+    const bool names_file = entry.option == Option::KeyFile || entry.option == Option::PrekeyFile ||
+                            entry.option == Option::Log || entry.option == Option::Output;
     if (names_file && value.empty()) {
-      return Error("option " + Spelling(spec, as_long) + " needs a file name");
+      return Error("option " + Spelling(entry, as_long) + " needs a file name");
     }
-    switch (spec.option) {
+    switch (entry.option) {
       case Option::Help:
         result_.action = Action::Help;
         done_ = true;
@@ -184,7 +184,7 @@ class Parser {
   Command& result() { return result_; }
 
  private:
-  const CommandSpec& command_;
+  const CommandEntry& command_;
   Command result_;
   bool done_ = false;
 };
@@ -200,7 +200,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     info.action = first[1] == 'h' || first == "--help" ? Action::Help : Action::Version;
     return info;
   }
-  const CommandSpec* command = FindCommand(first);
+  const CommandEntry* command = FindCommand(first);
   if (command == nullptr) {
     if (first.size() > 1 && first[0] == '-') {
       return Error("missing command before " + Quoted(first) +
@@ -223,10 +223,10 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       const std::string_view body = arg.substr(2);
       const std::size_t equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
-      const OptionSpec* spec = FindLong(name);
-      if (spec == nullptr) return Error("unknown option " + Quoted("--" + std::string(name)));
+      const OptionEntry* entry = FindLong(name);
+      if (entry == nullptr) return Error("unknown option " + Quoted("--" + std::string(name)));
       std::string_view value;
-      if (spec->takes_value) {
+      if (entry->takes_value) {
         if (equals != std::string_view::npos) {
           value = body.substr(equals + 1);
         } else if (i + 1 < args.size()) {
@@ -237,15 +237,15 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       } else if (equals != std::string_view::npos) {
         return Error("option --" + std::string(name) + " takes no value");
       }
-      error = parser.Apply(*spec, true, value);
+      error = parser.Apply(*entry, true, value);
     } else {
       // A cluster of short options: flags may be followed by more options,
       // an option with a value takes the rest of the argument or the next one.
       for (std::size_t j = 1; j < arg.size() && !error && !parser.done(); ++j) {
-        const OptionSpec* spec = FindShort(arg[j]);
-        if (spec == nullptr) return Error("unknown option " + Quoted(std::string{'-', arg[j]}));
-        if (!spec->takes_value) {
-          error = parser.Apply(*spec, false, {});
+        const OptionEntry* entry = FindShort(arg[j]);
+        if (entry == nullptr) return Error("unknown option " + Quoted(std::string{'-', arg[j]}));
+        if (!entry->takes_value) {
+          error = parser.Apply(*entry, false, {});
           continue;
         }
         std::string_view value;
@@ -256,7 +256,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else {
           return Error("option -" + std::string{arg[j]} + " needs a value");
         }
-        error = parser.Apply(*spec, false, value);
+        error = parser.Apply(*entry, false, value);
         break;
       }
     }
