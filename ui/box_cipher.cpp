@@ -4,31 +4,17 @@
 
 namespace BoxCipher {
 
-namespace {
+QString plainAlphabet() { return toQString(tavlock::PlainAlphabet); }
 
-QString fromU16(const std::u16string& text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-QString fromAlphabet(const tavlock::Alphabet& alphabet) {
-  const std::string_view letters = alphabet.view();
-  return QString::fromLatin1(letters.data(), static_cast<qsizetype>(letters.size()));
-}
-
-}  // namespace
-
-QString plainAlphabet() {
-  return QString::fromLatin1(tavlock::PlainAlphabet.data(),
-                             static_cast<qsizetype>(tavlock::PlainAlphabet.size()));
-}
-
-QString cleanKey(const QString& key) { return fromU16(tavlock::CleanKey(view(key))); }
+QString cleanKey(const QString& key) { return toQString(tavlock::CleanKey(view(key))); }
 
 QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::AlphabetLog& log) {
   const QByteArray letters = alphabet.toLatin1();
-  return fromAlphabet(tavlock::MixAlphabet(
-      view(key), std::string_view(letters.constData(), static_cast<std::size_t>(letters.size())),
-      log));
+  return toQString(
+      tavlock::MixAlphabet(
+          view(key),
+          std::string_view(letters.constData(), static_cast<std::size_t>(letters.size())), log)
+          .view());
 }
 
 QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
@@ -46,7 +32,7 @@ QString cipherText(tavlock::CipherDirection direction, const QString& text, cons
 }
 
 QString formatCipherText(const QString& text) {
-  return fromU16(tavlock::FormatCipherText(view(text)));
+  return toQString(tavlock::FormatCipherText(view(text)));
 }
 
 }  // namespace BoxCipher

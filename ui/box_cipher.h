@@ -15,6 +15,16 @@ inline std::u16string_view view(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
+// And back: the same UTF-16 units as a QString.
+inline QString toQString(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// An ASCII text, such as an alphabet or a control's name, as a QString.
+inline QString toQString(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString plainAlphabet();
 
 QString cleanKey(const QString& key);

@@ -35,20 +35,25 @@ std::optional<Answer> takeAnswer(Kind kind) {
   return answer;
 }
 
+// Records a dialog answered instead of shown; the caller fills in the rest.
+Shown& record(Kind kind, const QWidget* owner) {
+  Shown& recorded = shown.emplace_back();
+  recorded.kind = kind;
+  recorded.owner = owner;
+  return recorded;
+}
+
 }  // namespace
 
 QMessageBox::StandardButton message(QWidget* owner, const QString& text, QMessageBox::Icon icon,
                                     QMessageBox::StandardButtons buttons, const QString& title) {
   const QString shownTitle = title.isEmpty() ? QString(ApplicationTitle) : title;
   if (const std::optional<Answer> answer = takeAnswer(Kind::Message)) {
-    Shown box;
-    box.kind = Kind::Message;
-    box.owner = owner;
+    Shown& box = record(Kind::Message, owner);
     box.title = shownTitle;
     box.text = text;
     box.icon = icon;
     box.buttons = buttons;
-    shown.push_back(box);
     return answer->button;
   }
   QMessageBox box(icon, shownTitle, text, buttons, owner);
@@ -57,11 +62,7 @@ QMessageBox::StandardButton message(QWidget* owner, const QString& text, QMessag
 
 QString openFileName(QWidget* owner, const QString& filter) {
   if (const std::optional<Answer> answer = takeAnswer(Kind::OpenFile)) {
-    Shown dialog;
-    dialog.kind = Kind::OpenFile;
-    dialog.owner = owner;
-    dialog.filter = filter;
-    shown.push_back(dialog);
+    record(Kind::OpenFile, owner).filter = filter;
     return answer->fileName;
   }
   return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
@@ -69,10 +70,7 @@ QString openFileName(QWidget* owner, const QString& filter) {
 
 QString saveFileName(QWidget* owner) {
   if (const std::optional<Answer> answer = takeAnswer(Kind::SaveFile)) {
-    Shown dialog;
-    dialog.kind = Kind::SaveFile;
-    dialog.owner = owner;
-    shown.push_back(dialog);
+    record(Kind::SaveFile, owner);
     return answer->fileName;
   }
   return QFileDialog::getSaveFileName(owner);
@@ -80,10 +78,7 @@ QString saveFileName(QWidget* owner) {
 
 int pageSetup(QWidget* owner) {
   if (const std::optional<Answer> answer = takeAnswer(Kind::PageSetup)) {
-    Shown dialog;
-    dialog.kind = Kind::PageSetup;
-    dialog.owner = owner;
-    shown.push_back(dialog);
+    record(Kind::PageSetup, owner);
     return answer->result;
   }
   QPrinter printer;
@@ -93,9 +88,7 @@ int pageSetup(QWidget* owner) {
 
 int exec(QDialog& window) {
   if (const std::optional<Answer> answer = takeAnswer(Kind::Window)) {
-    Shown recorded;
-    recorded.kind = Kind::Window;
-    recorded.owner = window.parentWidget();
+    Shown& recorded = record(Kind::Window, window.parentWidget());
     recorded.modal = window.isModal();
     recorded.title = window.windowTitle();
     recorded.name = window.objectName();
@@ -105,7 +98,6 @@ int exec(QDialog& window) {
     recorded.text = labels.join(u'\n');
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
       recorded.buttonTexts << button->text();
-    shown.push_back(recorded);
     return answer->result;
   }
   return window.exec();

@@ -37,13 +37,7 @@
 
 namespace {
 
-QString toQString(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString toQString(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
+using BoxCipher::toQString;
 
 // The initial caption or text of each kind of control.
 void setInitialText(ToolStrip*, const QString&) {}
@@ -424,33 +418,22 @@ void frmMain::Command1_Click() {
 void frmMain::placeholder(const QString& text) { Dialogs::message(this, text); }
 
 void frmMain::tbToolBar_ButtonClick(const ToolStripButton& Button) {
+  // The buttons that share a menu command, then those with only a message.
+  static constexpr std::pair<QStringView, Handler> Commands[] = {
+      {u"New", &frmMain::mnuFileNew_Click},
+      {u"Open", &frmMain::mnuFileOpen_Click},
+      {u"Save", &frmMain::mnuFileSave_Click},
+      {u"Print", &frmMain::mnuFilePrint_Click},
+  };
+  static constexpr QStringView Placeholders[] = {
+      u"Cut", u"Copy", u"Paste", u"Bold", u"Italic", u"Underline", u"Left", u"Center", u"Right",
+  };
   const QString& key = Button.key;
-  if (key == u"New") {
-    mnuFileNew_Click();
-  } else if (key == u"Open") {
-    mnuFileOpen_Click();
-  } else if (key == u"Save") {
-    mnuFileSave_Click();
-  } else if (key == u"Print") {
-    mnuFilePrint_Click();
-  } else if (key == u"Cut") {
-    placeholder(QStringLiteral("Cut Code goes here!"));
-  } else if (key == u"Copy") {
-    placeholder(QStringLiteral("Copy Code goes here!"));
-  } else if (key == u"Paste") {
-    placeholder(QStringLiteral("Paste Code goes here!"));
-  } else if (key == u"Bold") {
-    placeholder(QStringLiteral("Bold Code goes here!"));
-  } else if (key == u"Italic") {
-    placeholder(QStringLiteral("Italic Code goes here!"));
-  } else if (key == u"Underline") {
-    placeholder(QStringLiteral("Underline Code goes here!"));
-  } else if (key == u"Left") {
-    placeholder(QStringLiteral("Left Code goes here!"));
-  } else if (key == u"Center") {
-    placeholder(QStringLiteral("Center Code goes here!"));
-  } else if (key == u"Right") {
-    placeholder(QStringLiteral("Right Code goes here!"));
+  for (const auto& [name, handler] : Commands) {
+    if (key == name) return (this->*handler)();
+  }
+  for (const QStringView name : Placeholders) {
+    if (key == name) return placeholder(key + QStringLiteral(" Code goes here!"));
   }
 }
 

@@ -20,7 +20,7 @@ class RunFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A usage error only the run can find (no key, a key without letters): exit
+// A usage error only the run can find (no key, the log over the output): exit
 // status 2, raised before any output is opened.
 class UsageFailure : public std::runtime_error {
  public:
@@ -57,10 +57,10 @@ class InputFile {
 };
 
 // Where output goes: standard output (for an absent name or "-"), or a named
-// file. A regular file (or a
-// new one) is written to a temporary file beside it that replaces it only on
-// Publish(), so a failed run leaves it as it was and the output may name the
-// input. Anything else that exists (a device, a FIFO) is written directly.
+// file. A regular file (or a new one) is written to a temporary file beside
+// it that replaces it only on Publish(), so a failed run leaves it as it was
+// and the output may name the input. Anything else that exists (a device, a
+// FIFO) is written directly.
 class OutputFile {
  public:
   explicit OutputFile(const std::optional<std::string>& path);

@@ -25,8 +25,6 @@ namespace {
 // to stay in cache; the only buffer a pass allocates.
 constexpr std::size_t kChunkSize = 256 * 1024;
 
-constexpr std::string_view kEmptyKey = "the key needs at least one letter A to Z";
-
 // Letters of the longest cleaned key whose alphabets a thread of their own
 // derives (see StartPipeline).
 constexpr std::size_t kLongestPipelinedKey = 16;
@@ -140,8 +138,9 @@ unsigned UsableProcessors() {
 // itself. Throws EmptyKeyError as the pass would.
 std::unique_ptr<AlphabetPipeline> StartPipeline(const std::string& key,
                                                 const Alphabet& prekey_alphabet) {
-  if (UsableProcessors() <= 1 || CleanKey(key).size() > kLongestPipelinedKey) return nullptr;
+  if (UsableProcessors() <= 1) return nullptr;
   AlphabetChain chain(key, prekey_alphabet.view());
+  if (chain.KeyLength() > kLongestPipelinedKey) return nullptr;
   try {
     return std::make_unique<AlphabetPipeline>(std::move(chain));
   } catch (const std::system_error&) {
@@ -159,17 +158,13 @@ void RunCipher(const Command& command, CipherDirection direction) {
   const std::string key = ResolveKey(command);
   Log log(command);
   const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
-  std::unique_ptr<AlphabetPipeline> pipeline;
+  // A key without letters is refused here, before any file is opened.
+  const std::unique_ptr<AlphabetPipeline> pipeline = StartPipeline(key, prekey_alphabet);
   std::optional<RunningAlphabet> pass;
-  try {
-    pipeline = StartPipeline(key, prekey_alphabet);
-    if (pipeline) {
-      pass.emplace(direction, *pipeline, log.sink());
-    } else {
-      pass.emplace(direction, key, prekey_alphabet.view(), log.sink());
-    }
-  } catch (const EmptyKeyError&) {
-    throw UsageFailure(std::string(kEmptyKey));
+  if (pipeline) {
+    pass.emplace(direction, *pipeline, log.sink());
+  } else {
+    pass.emplace(direction, key, prekey_alphabet.view(), log.sink());
   }
 
   InputFile input(command.input_file);
@@ -262,8 +257,8 @@ int RunCommand(const Command& command) {
   } catch (const UsageFailure& failure) {
     ReportError(failure.what());
     return ExitUsage;
-  } catch (const EmptyKeyError&) {
-    ReportError(kEmptyKey);
+  } catch (const EmptyKeyError& error) {
+    ReportError(error.what());
     return ExitUsage;
   } catch (const RunFailure& failure) {
     ReportError(failure.what());

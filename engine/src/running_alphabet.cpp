@@ -192,9 +192,9 @@ constexpr std::size_t TurnsPer16Units = 8;
 
 // Built for AVX2 (the declaration in the header carries no target; only this
 // definition exists). Byte texts go by rows of 32: a period of prose spans
-// about one. A row whose
-// letters would reach a third alphabet (past the next) goes by its first 16
-// bytes alone, which hold at most 16 letters. UTF-16 texts go by rows of 16.
+// about one. A row whose letters would reach a third alphabet (past the
+// next) goes by its first 16 bytes alone, which hold at most 16 letters.
+// UTF-16 texts go by rows of 16.
 // Each row also takes a few turns of the derivation in progress: its steps
 // and the row's are independent, and interleaved in the instruction stream
 // the processor runs them side by side. Everything the loop carries (tables,

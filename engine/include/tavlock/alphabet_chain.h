@@ -39,6 +39,9 @@ class AlphabetChain final : public AlphabetSource {
   // The next alphabet of the sequence. Allocates nothing.
   Alphabet Next() override;
 
+  // Letters of the cleaned key, counted up to 26: a derivation reads no more.
+  std::size_t KeyLength() const { return schedule_.length_; }
+
  private:
   // A derivation unrolled for one key length: reads from[0..26), writes
   // to[0..26), as KeySchedule::Mix does.
