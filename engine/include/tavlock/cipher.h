@@ -29,6 +29,11 @@ std::u16string CleanKey(std::u16string_view text);
 Alphabet MixAlphabet(std::string_view key, std::string_view alphabet, AlphabetLog& log);
 Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet, AlphabetLog& log);
 
+// The inverse derivation: the alphabet B such that MixAlphabet(key, B) is
+// `alphabet`. For a fixed key the derivation is one-to-one, so B is unique.
+// Logs nothing; throws as MixAlphabet does.
+Alphabet UnmixAlphabet(std::string_view key, std::string_view alphabet);
+
 // A whole pass: the text with every ASCII letter enciphered (deciphered) in
 // its own case; the result has the same length. The log receives the first
 // alphabet, then one alphabet per RekeyPeriod letters. Throws as MixAlphabet
