@@ -1,0 +1,138 @@
+// tavlock-cli crib: the known-plaintext attack.
+#include <vector>
+
+#include "plain_text_excerpt.h"
+#include "posix_io.h"
+#include "study_commands.h"
+#include "tavlock/analysis/crib.h"
+#include "tavlock/cipher.h"
+#include "text_output.h"
+#include "whole_input.h"
+
+namespace tavlock::cli {
+namespace {
+
+// How many of the shortest equivalent pre-keys are shown.
+constexpr std::size_t kShownPrekeys = 3;
+
+// A pattern of keys: a position with several letters shows them in brackets.
+std::string PatternText(const analysis::KeyPattern& pattern) {
+  std::string text;
+  for (const std::string& letters : pattern.letters) {
+    if (letters.size() == 1) {
+      text += letters;
+    } else {
+      text += '[' + letters + ']';
+    }
+  }
+  return text;
+}
+
+std::string Keys(std::uint64_t count) { return Number(count) + (count == 1 ? " key" : " keys"); }
+
+void PrintTable(TextOutput& out, const analysis::CribSolution& solution,
+                const std::string& plain_text, bool words_given) {
+  const analysis::KeyPattern& shortest = solution.keys.front();
+  out << "Crib found at letter offset " << Number(solution.offset) << ".\n"
+      << "Key: " << solution.key << "  (" << Number(shortest.Length())
+      << (shortest.Length() == 1 ? " letter" : " letters") << "; " << Keys(solution.equivalent_keys)
+      << " of 1 to 26 letters are equivalent to it";
+  if (shortest.Count() > 1) out << ", " << PatternText(shortest) << " among them";
+  out << ")\n"
+      << "Pre-key alphabet: " << solution.prekey_alphabet.view();
+  if (solution.prekey_empty) out << "  (the plain alphabet: no pre-key)";
+  out << '\n';
+  if (!solution.prekeys.empty()) {
+    out << "Shortest pre-keys:";
+    for (std::size_t i = 0; i < solution.prekeys.size() && i < kShownPrekeys; ++i) {
+      const analysis::KeyPattern& pattern = solution.prekeys[i];
+      out << (i > 0 ? "," : "") << ' ' << PatternText(pattern);
+      if (pattern.Count() > 1) out << " (" << Keys(pattern.Count()) << ')';
+    }
+    out << '\n';
+  }
+  if (words_given) {
+    out << "Pre-keys in the list:";
+    if (solution.prekey_words.empty()) out << " none";
+    for (const std::string& word : solution.prekey_words) out << ' ' << word;
+    out << '\n';
+  }
+  out << "Plain text begins:\n" << PlainTextExcerpt(plain_text) << '\n';
+}
+
+void PrintJson(TextOutput& out, const analysis::CribSolution& solution,
+               const std::string& plain_text) {
+  const auto patterns = [&](const std::vector<analysis::KeyPattern>& list) {
+    out << '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      out << (i > 0 ? "," : "") << R"({"length":)" << Number(list[i].Length()) << R"(,"first":")"
+          << list[i].First() << R"(","pattern":")" << PatternText(list[i]) << R"(","count":)"
+          << Number(list[i].Count()) << '}';
+    }
+    out << ']';
+  };
+  out << R"({"offset":)" << Number(solution.offset) << R"(,"key":")" << solution.key
+      << R"(","equivalent_keys":)" << Number(solution.equivalent_keys) << R"(,"keys":)";
+  patterns(solution.keys);
+  out << R"(,"prekey_alphabet":")" << solution.prekey_alphabet.view() << R"(","prekey_empty":)"
+      << (solution.prekey_empty ? "true" : "false") << R"(,"prekeys":)";
+  patterns(solution.prekeys);
+  out << R"(,"prekey_words":[)";
+  for (std::size_t i = 0; i < solution.prekey_words.size(); ++i) {
+    out << (i > 0 ? "," : "") << JsonString(solution.prekey_words[i]);
+  }
+  out << R"(],"score":)" << Fixed(solution.score, 4) << R"(,"plaintext":)" << JsonString(plain_text)
+      << "}\n";
+}
+
+}  // namespace
+
+void RunCrib(const StudyRequest& request) {
+  if (request.crib_file && *request.crib_file == "-" &&
+      (!request.input_file || *request.input_file == "-")) {
+    throw UsageFailure("standard input cannot hold both the crib and the text");
+  }
+  const std::string crib = request.crib ? *request.crib : ReadWhole(request.crib_file);
+  std::vector<std::string> words;
+  if (request.prekeys_file) words = ReadCandidateList(*request.prekeys_file);
+  const std::string text = ReadWhole(request.input_file);
+
+  analysis::CribQuery query;
+  query.cipher_text = text;
+  query.crib = crib;
+  query.at = request.at;
+  query.prekey_words = words;
+  std::optional<analysis::CribSolution> solution;
+  try {
+    solution = analysis::SolveCrib(query);
+  } catch (const analysis::CribError& error) {
+    throw UsageFailure(error.what());
+  }
+  if (!solution) {
+    throw RunFailure(request.at ? "no key and pre-key alphabet fit the crib at letter offset " +
+                                      Number(*request.at)
+                                : std::string("no key and pre-key alphabet fit the crib at any "
+                                              "offset"));
+  }
+
+  NullAlphabetLog discard;
+  const std::string plain_text =
+      DecipherText(text, solution->key, solution->prekey_alphabet.view(), discard);
+  // The plain text file, when asked for, is opened only now that there is one.
+  const bool to_file = request.output_file && *request.output_file != "-";
+  std::optional<TextOutput> plain_file;
+  if (to_file) plain_file.emplace(request.output_file);
+  TextOutput out(std::nullopt);
+  if (request.json) {
+    PrintJson(out, *solution, plain_text);
+  } else {
+    PrintTable(out, *solution, plain_text, request.prekeys_file.has_value());
+  }
+  if (plain_file) {
+    *plain_file << plain_text;
+    plain_file->Finish();
+  }
+  out.Finish();
+}
+
+}  // namespace tavlock::cli
