@@ -14,9 +14,11 @@
 #include <utility>
 
 #include "alphabet_pipeline.h"
+#include "failures.h"
+#include "file_io.h"
 #include "key_input.h"
-#include "posix_io.h"
 #include "tavlock/cipher.h"
+#include "tavlock/cli/usage_text.h"
 
 namespace tavlock::cli {
 namespace {
