@@ -47,6 +47,14 @@ std::string_view CommandName(Action action) {
       return "format";
     case Action::Alphabet:
       return "alphabet";
+    case Action::Trace:
+      return "trace";
+    case Action::Stats:
+      return "stats";
+    case Action::Crib:
+      return "crib";
+    case Action::Crack:
+      return "crack";
     case Action::Help:
     case Action::Version:
       return {};
@@ -69,37 +77,63 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
     // --help or --version, at the front or after a known command.
     FUZZ_CHECK(!args.empty());
     const std::string_view first = args[0];
-    FUZZ_CHECK(first == "-h" || first == "--help" || first == "-V" || first == "--version" ||
-               first == "encrypt" || first == "decrypt" || first == "format" ||
-               first == "alphabet");
+    // Long names may be shortened to any prefix the two do not share.
+    const bool info_first =
+        first == "-h" || first == "-V" ||
+        (first.size() > 2 && (std::string_view("--help").starts_with(first) ||
+                              std::string_view("--version").starts_with(first)));
+    FUZZ_CHECK(info_first || first == "encrypt" || first == "decrypt" || first == "format" ||
+               first == "alphabet" || first == "trace" || first == "stats" || first == "crib" ||
+               first == "crack");
     return;
   }
   FUZZ_CHECK(!args.empty() && args[0] == name);
 
   for (const std::optional<std::string>* file :
        {&command.key_file, &command.prekey_file, &command.log_file, &command.output_file,
-        &command.input_file}) {
+        &command.input_file, &command.crib_file, &command.prekeys_file, &command.keys_file}) {
     FUZZ_CHECK(!*file || !(*file)->empty());
     FUZZ_CHECK(!*file || ComesFromArguments(**file, args));
   }
-  for (const std::optional<std::string>* text : {&command.key, &command.prekey}) {
+  for (const std::optional<std::string>* text : {&command.key, &command.prekey, &command.crib}) {
     FUZZ_CHECK(!*text || ComesFromArguments(**text, args));
   }
   FUZZ_CHECK(!(command.key && command.key_file));
   FUZZ_CHECK(!(command.prekey && command.prekey_file));
 
-  const bool keyed = command.action == Action::Encrypt || command.action == Action::Decrypt;
-  const bool takes_file = command.action != Action::Alphabet;
+  const Action action = command.action;
+  const bool keyed =
+      action == Action::Encrypt || action == Action::Decrypt || action == Action::Trace;
+  const bool takes_file = action != Action::Alphabet;
+  const bool studies = action == Action::Trace || action == Action::Stats ||
+                       action == Action::Crib || action == Action::Crack;
   if (!keyed) FUZZ_CHECK(!command.key && !command.key_file);
-  if (command.action == Action::Format) {
-    FUZZ_CHECK(!command.prekey && !command.prekey_file && !command.log_file);
+  if (action == Action::Format || action == Action::Stats || action == Action::Crib ||
+      action == Action::Crack) {
+    FUZZ_CHECK(!command.prekey && !command.prekey_file);
   }
+  if (action != Action::Encrypt && action != Action::Decrypt && action != Action::Alphabet) {
+    FUZZ_CHECK(!command.log_file);
+  }
+  if (action != Action::Trace) FUZZ_CHECK(!command.decrypt && !command.mix);
+  if (!studies) FUZZ_CHECK(!command.json);
+  // crib needs exactly one of its two crib options; no other command takes them.
+  if (action == Action::Crib) {
+    FUZZ_CHECK(command.crib.has_value() != command.crib_file.has_value());
+  } else {
+    FUZZ_CHECK(!command.crib && !command.crib_file && !command.at);
+  }
+  if (action != Action::Crib && action != Action::Crack) FUZZ_CHECK(!command.prekeys_file);
+  if (action != Action::Crack) FUZZ_CHECK(!command.keys_file && !command.top && !command.jobs);
   if (!takes_file) FUZZ_CHECK(!command.input_file && !command.output_file);
   if (command.action != Action::Format) FUZZ_CHECK(!command.crlf);
 
-  // Standard input holds at most one of the key, the pre-key and the text;
+  // Standard input holds at most one of the key, the pre-key, the crib, the
+  // lists and the text;
   // standard output at most one of the output and the log.
   const int stdin_readers = (command.key_file == "-") + (command.prekey_file == "-") +
+                            (command.crib_file == "-") + (command.prekeys_file == "-") +
+                            (command.keys_file == "-") +
                             (takes_file && command.ReadsStandardInput());
   FUZZ_CHECK(stdin_readers <= 1);
   if (command.log_file == "-") FUZZ_CHECK(command.output_file && *command.output_file != "-");
@@ -120,12 +154,6 @@ void CheckUsageError(const UsageError& error, std::size_t input_size) {
   FUZZ_CHECK(message.size() <= 4 * input_size + 200);
 }
 
-bool SameCommand(const Command& a, const Command& b) {
-  return a.action == b.action && a.key == b.key && a.key_file == b.key_file &&
-         a.prekey == b.prekey && a.prekey_file == b.prekey_file && a.log_file == b.log_file &&
-         a.output_file == b.output_file && a.input_file == b.input_file && a.crlf == b.crlf;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,12 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The parser keeps no state: the same arguments parse the same way.
-  const tavlock::cli::ParseResult again = tavlock::cli::ParseCommandLine(args);
-  FUZZ_CHECK(again.index() == result.index());
-  if (const auto* command = std::get_if<Command>(&result)) {
-    FUZZ_CHECK(SameCommand(*command, std::get<Command>(again)));
-  } else {
-    FUZZ_CHECK(std::get<UsageError>(result).message == std::get<UsageError>(again).message);
-  }
+  FUZZ_CHECK(tavlock::cli::ParseCommandLine(args) == result);
   return 0;
 }

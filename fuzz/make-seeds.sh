@@ -65,3 +65,9 @@ cli_seed key-file-and-output-to-file alphabet --prekey-file=p.txt --log log.txt
 cli_seed unknown-command scramble
 printf 'encrypt\0--k\ney\0-k\0\0' >cli_args_fuzz/control-byte-and-empty-argument
 : >cli_args_fuzz/empty
+cli_seed trace-mix-json trace -k mintgrove -p harbour --decrypt --mix --json -o out.txt in.txt
+cli_seed stats-json stats --json -
+cli_seed crib-at-prekeys crib --crib 'meet me at the old mill' --at 25 --prekeys words.txt \
+  --json -o plain.txt in.txt
+cli_seed crib-file-stdin crib --crib-file=- in.txt
+cli_seed crack-lists crack --keys keys.txt --prekeys=prekeys.txt --top 3 -j4 --json in.txt

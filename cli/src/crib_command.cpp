@@ -1,8 +1,8 @@
 // tavlock-cli crib: the known-plaintext attack.
 #include <vector>
 
+#include "file_io.h"
 #include "plain_text_excerpt.h"
-#include "posix_io.h"
 #include "study_commands.h"
 #include "tavlock/analysis/crib.h"
 #include "tavlock/cipher.h"

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "posix_io.h"
+#include "file_io.h"
+#include "signal_cleanup.h"
 #include "tavlock/cipher.h"
 
 namespace tavlock::cli {

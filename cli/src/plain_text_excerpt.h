@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tavlock/cli/command_line.h"  // Printable
-#include "text_output.h"               // Utf8Length
+#include "tavlock/cli/printable.h"
+#include "text_output.h"  // Utf8Length
 
 namespace tavlock::cli {
 

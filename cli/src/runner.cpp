@@ -14,9 +14,12 @@
 #include <utility>
 
 #include "alphabet_pipeline.h"
+#include "failures.h"
+#include "file_io.h"
 #include "key_input.h"
-#include "posix_io.h"
+#include "study_commands.h"
 #include "tavlock/cipher.h"
+#include "tavlock/cli/usage_text.h"
 
 namespace tavlock::cli {
 namespace {
@@ -218,6 +221,41 @@ void Print(const std::string& text) {
   output.Close();
 }
 
+// The most threads crack starts on request; more would only take turns.
+constexpr std::uint64_t kMostJobs = 1024;
+
+// A count option that must be at least 1 (and at most `most`).
+std::uint64_t Count(const std::optional<std::uint64_t>& value, std::uint64_t fallback,
+                    std::string_view option, std::uint64_t most) {
+  if (!value) return fallback;
+  if (*value < 1 || *value > most) {
+    throw UsageFailure("option " + std::string(option) + " needs a number from 1 to " +
+                       std::to_string(most));
+  }
+  return *value;
+}
+
+StudyRequest Study(const Command& command) {
+  StudyRequest request;
+  request.input_file = command.input_file;
+  request.output_file = command.output_file;
+  request.json = command.json;
+  request.decrypt = command.decrypt;
+  request.mix = command.mix;
+  request.crib = command.crib;
+  request.crib_file = command.crib_file;
+  request.at = command.at;
+  request.prekeys_file = command.prekeys_file;
+  request.keys_file = command.keys_file;
+  request.top = static_cast<std::size_t>(Count(command.top, 10, "--top", 1'000'000));
+  request.jobs = static_cast<unsigned>(Count(command.jobs, 0, "-j", kMostJobs));
+  if (command.action == Action::Trace) {
+    request.key = ResolveKey(command);
+    request.prekey = ResolvePrekey(command);
+  }
+  return request;
+}
+
 }  // namespace
 
 void ReportError(std::string_view message) {
@@ -251,6 +289,18 @@ int RunCommand(const Command& command) {
         break;
       case Action::Alphabet:
         RunAlphabet(command);
+        break;
+      case Action::Trace:
+        RunTrace(Study(command));
+        break;
+      case Action::Stats:
+        RunStats(Study(command));
+        break;
+      case Action::Crib:
+        RunCrib(Study(command));
+        break;
+      case Action::Crack:
+        RunCrack(Study(command));
         break;
     }
     return ExitSuccess;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "posix_io.h"
+#include "file_io.h"
 #include "study_commands.h"
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/stats.h"

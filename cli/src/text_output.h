@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "posix_io.h"
+#include "file_io.h"
 
 namespace tavlock::cli {
 

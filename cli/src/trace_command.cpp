@@ -1,7 +1,7 @@
 // tavlock-cli trace: every step of a pass, as a table or as JSON Lines.
 #include <memory>
 
-#include "posix_io.h"
+#include "file_io.h"
 #include "study_commands.h"
 #include "tavlock/analysis/trace.h"
 #include "tavlock/cipher.h"

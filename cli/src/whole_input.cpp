@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "posix_io.h"
+#include "file_io.h"
 #include "tavlock/analysis/crack.h"
 
 namespace tavlock::cli {

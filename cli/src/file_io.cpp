@@ -1,67 +1,19 @@
-#include "posix_io.h"
+#include "file_io.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <system_error>
+
+#include "signal_cleanup.h"
+#include "tavlock/cli/printable.h"
 
 namespace tavlock::cli {
 namespace {
-
-// What a fatal signal must undo: temporary output files, and the terminal's
-// echo during the key prompt. Read by the signal handler, so plain atomics.
-std::array<std::atomic<const char*>, 4> g_temporaries{};
-std::atomic<int> g_terminal_fd{-1};
-termios g_terminal_settings{};
-std::atomic<bool> g_handlers_installed{false};
-
-extern "C" void OnFatalSignal(int signal_number) {
-  for (auto& temporary : g_temporaries) {
-    if (const char* path = temporary.load()) unlink(path);
-  }
-  if (const int fd = g_terminal_fd.load(); fd >= 0) tcsetattr(fd, TCSANOW, &g_terminal_settings);
-  // Die of the signal as if it had not been caught, so the parent sees it.
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
-// Installed only while there is something to undo, so that a plain filter
-// keeps every default disposition. A signal the parent ignores stays ignored.
-void InstallSignalHandlers() {
-  if (g_handlers_installed.exchange(true)) return;
-  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
-    struct sigaction previous {};
-    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
-      continue;
-    }
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-  }
-}
-
-void RemoveOnSignal(const char* path) {
-  InstallSignalHandlers();
-  for (auto& temporary : g_temporaries) {
-    const char* expected = nullptr;
-    if (temporary.compare_exchange_strong(expected, path)) return;
-  }
-}
-
-void ForgetOnSignal(const char* path) {
-  for (auto& temporary : g_temporaries) {
-    const char* expected = path;
-    if (temporary.compare_exchange_strong(expected, nullptr)) return;
-  }
-}
 
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
@@ -79,7 +31,11 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 void ThrowSystemError(std::string_view what, int error) {
-  throw RunFailure(Printable(what) + ": " + std::strerror(error));
+  // std::strerror may share one buffer between threads; the category's
+  // message is a string of its own.
+  std::string message = Printable(what);
+  message.append(": ").append(std::system_category().message(error));
+  throw RunFailure(message);
 }
 
 std::size_t ReadSome(int fd, char* buffer, std::size_t size, std::string_view what) {
@@ -190,16 +146,6 @@ void OutputFile::Publish() {
   if (rename(temporary_.c_str(), target_.c_str()) != 0) ThrowSystemError(name_, errno);
   published_ = true;
   ForgetOnSignal(temporary_.c_str());
-}
-
-void RestoreTerminalOnSignal(int fd, const termios& settings) {
-  if (fd < 0) {
-    g_terminal_fd.store(-1);
-    return;
-  }
-  InstallSignalHandlers();
-  g_terminal_settings = settings;
-  g_terminal_fd.store(fd);
 }
 
 }  // namespace tavlock::cli

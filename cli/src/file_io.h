@@ -1,37 +1,14 @@
-// Unbuffered file I/O over read(2) and write(2) for tavlock-cli, and the
-// failures a run can end in.
+// Unbuffered file I/O over read(2) and write(2) for tavlock-cli.
 #pragma once
-
-#include <termios.h>
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "tavlock/cli/command_line.h"  // Printable
+#include "failures.h"
 
 namespace tavlock::cli {
-
-// Ends a run with exit status 1 and the message.
-class RunFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A usage error only the run can find (no key, the log over the output): exit
-// status 2, raised before any output is opened.
-class UsageFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The reader of an output has gone away: the run ends quietly.
-class BrokenPipe {};
-
-// Throws RunFailure with "what: <strerror(error)>".
-[[noreturn]] void ThrowSystemError(std::string_view what, int error);
 
 // Reads up to `size` bytes; 0 means end of input. Retries on EINTR.
 std::size_t ReadSome(int fd, char* buffer, std::size_t size, std::string_view what);
@@ -48,7 +25,6 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) { return ReadSome(fd_, buffer, size, name_); }
-  const std::string& name() const { return name_; }
 
  private:
   int fd_ = 0;
@@ -84,9 +60,5 @@ class OutputFile {
   std::string temporary_;
   bool published_ = false;
 };
-
-// Restores the terminal's settings when a signal ends the run while they are
-// changed; RestoreTerminalOnSignal(-1, ...) forgets them again.
-void RestoreTerminalOnSignal(int fd, const termios& settings);
 
 }  // namespace tavlock::cli
