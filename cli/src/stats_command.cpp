@@ -124,8 +124,10 @@ class Report {
     for (std::size_t i = 0; i < AlphabetSize; ++i) {
       out_ << "     " << PlainAlphabet[i] << Right(Number(counts[i]), 9)
            << Right(Fixed(frequency(i) * 100, 1) + "%", 8)
-           << Right(Fixed(english[i] * 100, 1) + "%", 9) << "  "
-           << Bar(frequency(i) * 100 * kColumnsPerPercent, unicode_) << '\n';
+           << Right(Fixed(english[i] * 100, 1) + "%", 9);
+      const std::string bar = Bar(frequency(i) * 100 * kColumnsPerPercent, unicode_);
+      if (!bar.empty()) out_ << "  " << bar;
+      out_ << '\n';
     }
   }
 

@@ -82,16 +82,15 @@ class TableTrace final : public analysis::TraceSink {
 
  private:
   void Mix(const analysis::MixTrace& mix) {
-    out_ << "  derived from " << mix.from.view() << " with the key " << mix.key;
+    out_ << "  derived from  " << mix.from.view() << "\n  with the key  " << mix.key;
     if (mix.key_letters > mix.key.size()) {
-      out_ << " (" << Number(mix.key_letters) << " letters, of which a derivation reads 26)";
+      out_ << " (" << Number(mix.key_letters) << " letters; a derivation reads 26)";
     } else {
       out_ << " (" << Number(mix.key_letters) << (mix.key_letters == 1 ? " letter)" : " letters)");
     }
-    out_ << ". At each turn the\n"
-            "  letter read (the key's, then the letters appended) gives its value + 14, less\n"
-            "  26 past 26; marked positions are stepped over; the position taken is marked\n"
-            "  and its letter appended.\n"
+    out_ << "\n  Each turn reads a letter (the key's, then those appended); its value + 14,\n"
+            "  less 26 past 26, is where it starts; marked positions are stepped over; the\n"
+            "  position taken is marked and its letter appended.\n"
             "    turn  reads  start  stepped over                      taken  appends\n";
     for (std::size_t i = 0; i < AlphabetSize; ++i) {
       const analysis::MixTurn& turn = mix.turns[i];

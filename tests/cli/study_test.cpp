@@ -1,0 +1,416 @@
+// tavlock-cli's trace, stats, crib and crack, run as the built binary. The
+// expected steps and texts come from the engine, so these check that what the
+// tool shows is what the cipher does.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "json.h"
+#include "process.h"
+#include "tavlock/analysis/english.h"
+#include "tavlock/analysis/stats.h"
+#include "tavlock/cipher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::Json;
+using clitest::ParseJson;
+using clitest::ProcessOptions;
+using clitest::ProcessResult;
+using Args = std::vector<std::string>;
+
+// English prose for the attacks to score: written for these tests, so that
+// no model was built from it.
+const std::string kPlain =
+    "The lighthouse keeper kept a careful log of every ship that passed the "
+    "headland. On calm evenings he would climb the iron stairs, trim the wick "
+    "and watch the fishing boats come home with the tide. His daughter learned "
+    "to read the flags and the lamps of the larger vessels long before she "
+    "could spell her own name, and by the time she was twelve she knew every "
+    "skipper along the coast by the sound of his engine. When the great storm "
+    "came in the autumn of that year, it was she who saw the small red light "
+    "drifting towards the rocks, and she who rang the bell until the whole "
+    "village was awake and running down to the harbour with ropes and lanterns.\n";
+
+const std::string kKey = "mintgrove";
+
+bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+std::string LettersOf(std::string_view text) {
+  std::string letters;
+  for (const char ch : text) {
+    if (IsLetter(ch)) letters += ch;
+  }
+  return letters;
+}
+
+std::string PrekeyAlphabet(const std::string& prekey, tavlock::AlphabetLog& log) {
+  if (tavlock::CleanKey(prekey).empty()) return std::string(tavlock::PlainAlphabet);
+  return tavlock::MixAlphabet(prekey, tavlock::PlainAlphabet, log).str();
+}
+
+std::string Encipher(const std::string& text, const std::string& key, const std::string& prekey) {
+  tavlock::NullAlphabetLog log;
+  return tavlock::EncipherText(text, key, PrekeyAlphabet(prekey, log), log);
+}
+
+std::vector<Json> JsonLines(const std::string& out) {
+  std::vector<Json> lines;
+  std::istringstream stream(out);
+  std::string line;
+  while (std::getline(stream, line)) {
+    std::optional<Json> json = ParseJson(line);
+    EXPECT_TRUE(json && json->IsObject()) << "not a JSON object: " << line;
+    if (json) lines.push_back(std::move(*json));
+  }
+  return lines;
+}
+
+template <typename Case>
+requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class StudyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavlock-study-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream file(PathOf(name), std::ios::binary);
+    file << content;
+    ASSERT_TRUE(file.good()) << name;
+  }
+
+  std::optional<std::string> Read(const std::string& name) const {
+    std::ifstream file(PathOf(name), std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  ProcessResult Run(const Args& args, ProcessOptions options = {}) const {
+    options.working_directory = dir_.string();
+    return clitest::RunProcess(TAVLOCK_CLI_PATH, args, options);
+  }
+
+  ProcessResult Run(const Args& args, const std::string& input) const {
+    ProcessOptions options;
+    options.input = input;
+    return Run(args, options);
+  }
+
+  fs::path dir_;
+};
+
+void ExpectSuccess(const ProcessResult& result) {
+  EXPECT_TRUE(result.Exited(0)) << "exit " << result.exit_code << ", signal " << result.signal
+                                << ", stderr: " << result.err;
+}
+
+void ExpectOneLineError(const ProcessResult& result, int status) {
+  EXPECT_TRUE(result.Exited(status))
+      << "exit " << result.exit_code << ", signal " << result.signal << ", stderr: " << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("tavlock-cli: ")) << result.err;
+  ASSERT_FALSE(result.err.empty());
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+// ---------------------------------------------------------------------------
+// trace
+
+struct TraceCase {
+  const char* name;
+  std::string prekey;
+  std::string text;
+  bool decrypt;
+  bool mix;
+};
+
+class TraceJson : public StudyTest, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(TraceJson, AgreesWithTheEngineLetterForLetter) {
+  const TraceCase& param = GetParam();
+  Write("in.txt", param.text);
+  Args args{"trace", "--json", "-k", kKey, "in.txt"};
+  if (!param.prekey.empty()) args.insert(args.end(), {"-p", param.prekey});
+  if (param.decrypt) args.push_back("--decrypt");
+  if (param.mix) args.push_back("--mix");
+  const ProcessResult result = Run(args);
+  ExpectSuccess(result);
+  EXPECT_EQ(result.err, "");
+
+  tavlock::AlphabetCollector log;
+  const std::string prekey_alphabet = PrekeyAlphabet(param.prekey, log);
+  const std::string expected = param.decrypt
+                                   ? tavlock::DecipherText(param.text, kKey, prekey_alphabet, log)
+                                   : tavlock::EncipherText(param.text, kKey, prekey_alphabet, log);
+  const std::string in_letters = LettersOf(param.text);
+  const std::string out_letters = LettersOf(expected);
+
+  std::vector<std::string> alphabets;  // by index, as the trace names them
+  std::size_t letters = 0;
+  for (const Json& event : JsonLines(result.out)) {
+    const std::string kind = event["event"].String();
+    if (kind == "alphabet") {
+      const auto index = static_cast<std::size_t>(event["index"].Number());
+      const std::string alphabet = event["alphabet"].String();
+      // The log's alphabets, in order: index 0 only for a pre-key.
+      const std::size_t logged = alphabets.size();
+      ASSERT_LT(logged, log.size());
+      EXPECT_EQ(alphabet, log.alphabets()[logged]);
+      EXPECT_EQ(index, param.prekey.empty() ? logged + 1 : logged);
+      EXPECT_EQ(event["from"].String(),
+                logged == 0 ? std::string(tavlock::PlainAlphabet) : alphabets.back());
+      if (param.mix) {
+        // The pieces of the chosen letters, joined last first, are the alphabet.
+        const auto& turns = event["turns"].Array();
+        ASSERT_EQ(turns.size(), 26u);
+        std::string chosen;
+        for (const Json& turn : turns) chosen += turn["letter"].String();
+        std::string joined;
+        std::string pieces;
+        for (const Json& piece : event["pieces"].Array()) {
+          joined = piece.String() + joined;
+          pieces += piece.String();
+        }
+        EXPECT_EQ(pieces, chosen);
+        EXPECT_EQ(joined, alphabet);
+      } else {
+        EXPECT_FALSE(event.Has("turns"));
+      }
+      alphabets.push_back(alphabet);
+    } else {
+      ASSERT_EQ(kind, "letter");
+      ASSERT_LT(letters, in_letters.size());
+      SCOPED_TRACE("letter " + std::to_string(letters + 1));
+      EXPECT_EQ(event["count"].Number(), static_cast<double>(letters + 1));
+      EXPECT_EQ(event["period"].Number(), static_cast<double>(letters / 25 + 1));
+      const auto j = static_cast<std::size_t>(event["j"].Number());
+      EXPECT_EQ(j, letters % 25 + 1);
+      EXPECT_EQ(event["in"].String(), std::string(1, in_letters[letters]));
+      EXPECT_EQ(event["out"].String(), std::string(1, out_letters[letters]));
+      // The shift is the j-th letter of the alphabet derived last.
+      ASSERT_FALSE(alphabets.empty());
+      EXPECT_EQ(event["shift"].String(), std::string(1, alphabets.back()[j - 1]));
+      const auto position = static_cast<std::size_t>(event["position"].Number());
+      ASSERT_TRUE(position >= 1 && position <= 26);
+      const char cipher = param.decrypt ? in_letters[letters] : out_letters[letters];
+      EXPECT_EQ(alphabets.back()[position - 1], cipher & ~32);
+      ++letters;
+    }
+  }
+  EXPECT_EQ(letters, in_letters.size());
+  EXPECT_EQ(alphabets.size(), log.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, TraceJson,
+    ::testing::Values(TraceCase{"Empty", "", "", false, false},
+                      TraceCase{"Prose", "", kPlain, false, false},
+                      TraceCase{"ProseWithPrekey", "harbour", kPlain, false, false},
+                      TraceCase{"ExactlyOnePeriod", "harbour", std::string(25, 'q'), false, false},
+                      TraceCase{"Utf8AndCrLf", "", "Grüße aus Köln!\r\nZoë, ½ € ✓ x", false, true},
+                      TraceCase{"Deciphering", "harbour", kPlain, true, false},
+                      TraceCase{"MixDetail", "harbour", kPlain.substr(0, 200), false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StudyTest, TraceTableHasOneBlockPerPeriodEndingInTheCipherLetters) {
+  Write("in.txt", kPlain);
+  const ProcessResult result = Run({"trace", "-k", kKey, "-p", "harbour", "in.txt"});
+  ExpectSuccess(result);
+  // The rows' last column, in order, is the cipher text's letters.
+  std::istringstream table(result.out);
+  std::string line;
+  std::string last_column;
+  std::size_t blocks = 0;
+  while (std::getline(table, line)) {
+    if (line.starts_with("Period ")) ++blocks;
+    std::istringstream row(line);
+    std::vector<std::string> cells{std::istream_iterator<std::string>(row), {}};
+    // count j shift = value in position out
+    if (cells.size() == 8 && cells[3] == "=" &&
+        std::isdigit(static_cast<unsigned char>(cells[0][0]))) {
+      last_column += cells[7];
+    }
+  }
+  const std::size_t letters = LettersOf(kPlain).size();
+  EXPECT_EQ(blocks, (letters + 24) / 25);
+  EXPECT_EQ(last_column, LettersOf(Encipher(kPlain, kKey, "harbour")));
+}
+
+TEST_F(StudyTest, TraceWritesToTheOutputFile) {
+  const ProcessResult result =
+      Run({"trace", "-k", kKey, "--json", "-o", "trace.jsonl"}, std::string("Abc"));
+  ExpectSuccess(result);
+  EXPECT_EQ(result.out, "");
+  const std::optional<std::string> written = Read("trace.jsonl");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(JsonLines(*written).size(), 4u);  // one alphabet, three letters
+}
+
+// A big input through a pipe, with every step written: the trace streams,
+// so its peak memory does not grow with the input.
+TEST_F(StudyTest, TraceMemoryStaysFlatThroughAPipe) {
+#ifdef TAVLOCK_CLI_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory and quarantine dwarf the tool's own";
+#endif
+  constexpr std::size_t kChunk = 1024 * 1024;
+  constexpr std::size_t kRounds = 6;
+  std::string chunk;
+  while (chunk.size() < kChunk) chunk += kPlain;
+  chunk.resize(kChunk);
+  ProcessOptions options;
+  options.input = chunk;
+  options.input_repeat = kRounds;
+  options.discard_stdout = true;
+  options.timeout = std::chrono::seconds(120);
+
+  const ProcessResult result = Run({"trace", "-k", kKey, "-p", "harbour", "--mix"}, options);
+
+  ExpectSuccess(result);
+  EXPECT_GT(result.out_size, kChunk * kRounds * 10);
+  ASSERT_GT(result.peak_rss_kib, 0u) << "no sample of the running tool";
+  EXPECT_LT(result.peak_rss_kib, 16u * 1024) << "peak RSS in KiB";
+  RecordProperty("peak_rss_kib", std::to_string(result.peak_rss_kib));
+}
+
+// ---------------------------------------------------------------------------
+// stats
+
+TEST_F(StudyTest, StatsJsonGivesCountsCoincidenceAndDistance) {
+  // 30 letters, so a whole period and a last one of 5: E five times, T
+  // four, the rest spread; a line break and UTF-8 bytes that are no letters.
+  const std::string text = "eeeee TTTT aaa ooo iii nnn sss hh rr\nd l \xc3\xa9";
+  Write("in.txt", text);
+  const ProcessResult result = Run({"stats", "--json", "in.txt"});
+  ExpectSuccess(result);
+  const std::optional<Json> json = ParseJson(result.out);
+  ASSERT_TRUE(json && json->IsObject()) << result.out;
+
+  tavlock::analysis::LetterCounts counts{};
+  for (const char ch : LettersOf(text)) ++counts[static_cast<std::size_t>((ch & ~32) - 'A')];
+  EXPECT_EQ((*json)["letters"].Number(), 30);
+  EXPECT_EQ((*json)["other_bytes"].Number(), static_cast<double>(text.size() - 30));
+  for (std::size_t i = 0; i < 26; ++i) {
+    const std::string letter(1, static_cast<char>('A' + i));
+    EXPECT_EQ((*json)["counts"][letter].Number(), static_cast<double>(counts[i])) << letter;
+    EXPECT_NEAR((*json)["frequencies"][letter].Number(), counts[i] / 30.0, 1e-6) << letter;
+  }
+  // E 5, T 4, A O I N S 3 each, H R 2 each, D L 1 each.
+  const double pairs = 5 * 4 + 4 * 3 + 5 * (3 * 2) + 2 * (2 * 1);
+  EXPECT_NEAR((*json)["ic"].Number(), pairs / (30 * 29), 1e-4);
+  EXPECT_NEAR((*json)["chi_squared"].Number(), tavlock::analysis::ChiSquaredFromEnglish(counts),
+              1e-3);
+  const auto& periods = (*json)["periods"].Array();
+  ASSERT_EQ(periods.size(), 2u);
+  EXPECT_EQ(periods[0]["letters"].Number(), 25);
+  EXPECT_EQ(periods[1]["period"].Number(), 2);
+  EXPECT_EQ(periods[1]["letters"].Number(), 5);
+  // The last five letters, "rrdl" and one h: only the two r match.
+  EXPECT_NEAR(periods[1]["ic"].Number(), 2.0 / 20, 1e-4);
+}
+
+TEST_F(StudyTest, StatsChartIsPlainAsciiOffATerminal) {
+  const ProcessResult result = Run({"stats"}, kPlain);
+  ExpectSuccess(result);
+  EXPECT_NE(result.out.find("Index of coincidence:"), std::string::npos);
+  EXPECT_NE(result.out.find("Chi-squared distance from English:"), std::string::npos);
+  EXPECT_NE(result.out.find("#####"), std::string::npos);
+  EXPECT_EQ(result.out.find("\xe2\x96"), std::string::npos) << "a Unicode block off a terminal";
+  // One row per letter.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    EXPECT_NE(result.out.find(std::string("     ") + letter + " "), std::string::npos) << letter;
+  }
+}
+
+TEST_F(StudyTest, StatsOfAnEmptyTextIsStillAReport) {
+  const ProcessResult result = Run({"stats", "--json"}, std::string());
+  ExpectSuccess(result);
+  const std::optional<Json> json = ParseJson(result.out);
+  ASSERT_TRUE(json) << result.out;
+  EXPECT_EQ((*json)["letters"].Number(), 0);
+  EXPECT_TRUE((*json)["ic"].IsNull());
+  EXPECT_TRUE((*json)["periods"].Array().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Refusals and failures of the four commands.
+
+struct RefusalCase {
+  const char* name;
+  Args args;
+  int status;
+};
+
+class StudyRefusal : public StudyTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StudyRefusal, ExitsWithOneLineAndWritesNothing) {
+  Write("in.txt", Encipher(kPlain, kKey, ""));
+  Write("short.txt", "abc def");
+  Write("keys.txt", "\n  \n123\n");
+  const ProcessResult result = Run(GetParam().args, kPlain);
+  ExpectOneLineError(result, GetParam().status);
+  EXPECT_FALSE(Read("out.txt")) << "an output file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, StudyRefusal,
+    ::testing::Values(
+        RefusalCase{"TraceWithoutKeyOrTerminal", {"trace", "-o", "out.txt", "in.txt"}, 2},
+        RefusalCase{"TraceLetterlessKey", {"trace", "-k", "12 !", "-o", "out.txt"}, 2},
+        RefusalCase{"TraceLogOption", {"trace", "-k", kKey, "--log", "out.txt"}, 2},
+        RefusalCase{"StatsKey", {"stats", "-k", kKey}, 2},
+        RefusalCase{"StatsMix", {"stats", "--mix"}, 2},
+        RefusalCase{"CribWithoutCrib", {"crib", "in.txt"}, 2},
+        RefusalCase{"CribAndCribFile", {"crib", "--crib", "x", "--crib-file", "in.txt"}, 2},
+        RefusalCase{"CribFileAndTextOnStdin", {"crib", "--crib-file", "-"}, 2},
+        RefusalCase{"CribAtNotANumber", {"crib", "--crib", "the", "--at", "x", "in.txt"}, 2},
+        RefusalCase{"CribAtNegative", {"crib", "--crib", "the", "--at=-1", "in.txt"}, 2},
+        RefusalCase{
+            "CribWithoutLetters", {"crib", "--crib", "12 34 !?", "-o", "out.txt", "in.txt"}, 2},
+        RefusalCase{"CribLongerThanTheText",
+                    {"crib", "--crib", "abcd efgh", "-o", "out.txt", "short.txt"},
+                    2},
+        RefusalCase{"CribPastTheEnd", {"crib", "--crib", "abc", "--at", "5", "short.txt"}, 2},
+        RefusalCase{"CrackTopZero", {"crack", "--keys", "keys.txt", "--top", "0", "in.txt"}, 2},
+        RefusalCase{"CrackJobsZero", {"crack", "--keys", "keys.txt", "-j0", "in.txt"}, 2},
+        RefusalCase{"CrackKeysAndTextOnStdin", {"crack", "--keys", "-"}, 2},
+        RefusalCase{"CrackKey", {"crack", "-k", kKey, "in.txt"}, 2},
+        RefusalCase{"CrackUnreadableKeys", {"crack", "--keys", "missing.txt", "in.txt"}, 1},
+        RefusalCase{
+            "CrackUnreadablePrekeys",
+            {"crack", "--keys", "in.txt", "--prekeys", "missing.txt", "-o", "out.txt", "in.txt"},
+            1},
+        RefusalCase{"CrackKeysWithoutLetters", {"crack", "--keys", "keys.txt", "in.txt"}, 1},
+        RefusalCase{"CribUnreadablePrekeys",
+                    {"crib", "--crib", "the", "--prekeys", "missing.txt", "in.txt"},
+                    1},
+        RefusalCase{"CribUnreadableText", {"crib", "--crib", "the", "missing.txt"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
