@@ -1,16 +1,90 @@
 #include "tavlock/analysis/english.h"
 
-namespace tavlock::analysis {
+#include <cmath>
+#include <vector>
 
-const std::array<double, 26>& EnglishLetterFrequencies() {
-  static const std::array<double, 26> frequencies{};
-  return frequencies;
+#include "english_model.h"
+#include "english_tables.h"
+
+namespace tavlock::analysis {
+namespace detail {
+
+const EnglishModel& English() {
+  static const EnglishModel model = [] {
+    EnglishModel m;
+    m.trigram_floor = static_cast<float>(english_tables::TrigramFloor);
+    m.quadgram_floor = static_cast<float>(english_tables::QuadgramFloor);
+    constexpr std::size_t tri = 26 * 26 * 26;
+    m.trigrams = std::make_unique<float[]>(tri);
+    for (std::size_t i = 0; i < tri; ++i) {
+      const std::uint32_t count = english_tables::TrigramCounts[i];
+      m.trigrams[i] = count ? static_cast<float>(std::log10(count / english_tables::TrigramTotal))
+                            : m.trigram_floor;
+    }
+    m.quadgrams = std::make_unique<float[]>(tri * 26);
+    for (std::size_t i = 0; i < tri * 26; ++i) m.quadgrams[i] = m.quadgram_floor;
+    for (const std::uint32_t entry : english_tables::Quadgrams) {
+      m.quadgrams[entry >> 12] = -static_cast<float>(entry & 4095u) / 500.0f;
+    }
+    return m;
+  }();
+  return model;
 }
 
-double EnglishScore(std::string_view) { return EnglishScoreFloor(); }
+double QuadgramScore(const EnglishModel& model, const std::uint8_t* letters, std::size_t count) {
+  if (count < 4) return model.quadgram_floor;
+  double sum = 0;
+  for (std::size_t i = 3; i < count; ++i) {
+    sum += model.quadgrams[((letters[i - 3] * 26u + letters[i - 2]) * 26u + letters[i - 1]) * 26u +
+                           letters[i]];
+  }
+  return sum / static_cast<double>(count - 3);
+}
 
-double EnglishScoreFloor() { return -10; }
+double TrigramScore(const EnglishModel& model, const std::uint8_t* letters, std::size_t count) {
+  if (count < 3) return model.trigram_floor;
+  double sum = 0;
+  for (std::size_t i = 2; i < count; ++i) {
+    sum += model.trigrams[(letters[i - 2] * 26u + letters[i - 1]) * 26u + letters[i]];
+  }
+  return sum / static_cast<double>(count - 2);
+}
 
-double ChiSquaredFromEnglish(const std::array<std::uint64_t, 26>&) { return 0; }
+}  // namespace detail
+
+namespace {
+std::vector<std::uint8_t> LetterNumbers(std::string_view text) {
+  std::vector<std::uint8_t> numbers;
+  for (const char ch : text) {
+    const unsigned c = static_cast<unsigned char>(ch) | 0x20u;
+    if (c >= 'a' && c <= 'z') numbers.push_back(static_cast<std::uint8_t>(c - 'a'));
+  }
+  return numbers;
+}
+}  // namespace
+
+const std::array<double, 26>& EnglishLetterFrequencies() {
+  return english_tables::LetterFrequencies;
+}
+
+double EnglishScore(std::string_view text) {
+  const std::vector<std::uint8_t> numbers = LetterNumbers(text);
+  return detail::QuadgramScore(detail::English(), numbers.data(), numbers.size());
+}
+
+double EnglishScoreFloor() { return detail::English().quadgram_floor; }
+
+double ChiSquaredFromEnglish(const std::array<std::uint64_t, 26>& counts) {
+  double total = 0;
+  for (const std::uint64_t c : counts) total += static_cast<double>(c);
+  if (total == 0) return 0;
+  double chi = 0;
+  for (std::size_t i = 0; i < 26; ++i) {
+    const double expected = english_tables::LetterFrequencies[i] * total;
+    const double d = static_cast<double>(counts[i]) - expected;
+    chi += d * d / expected;
+  }
+  return chi;
+}
 
 }  // namespace tavlock::analysis
