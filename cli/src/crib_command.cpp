@@ -42,13 +42,10 @@ void PrintTable(TextOutput& out, const analysis::CribSolution& solution,
       << "Pre-key alphabet: " << solution.prekey_alphabet.view();
   if (solution.prekey_empty) out << "  (the plain alphabet: no pre-key)";
   out << '\n';
-  if (!solution.prekeys.empty()) {
-    out << "Shortest pre-keys:";
-    for (std::size_t i = 0; i < solution.prekeys.size() && i < kShownPrekeys; ++i) {
-      const analysis::KeyPattern& pattern = solution.prekeys[i];
-      out << (i > 0 ? "," : "") << ' ' << PatternText(pattern);
-      if (pattern.Count() > 1) out << " (" << Keys(pattern.Count()) << ')';
-    }
+  for (std::size_t i = 0; i < solution.prekeys.size() && i < kShownPrekeys; ++i) {
+    const analysis::KeyPattern& pattern = solution.prekeys[i];
+    out << (i == 0 ? "Shortest pre-keys: " : "                   ") << PatternText(pattern);
+    if (pattern.Count() > 1) out << "  (" << Keys(pattern.Count()) << ')';
     out << '\n';
   }
   if (words_given) {
