@@ -7,7 +7,7 @@
 #include "english_tables.h"
 
 namespace tavlock::analysis {
-namespace detail {
+namespace internal {
 
 const EnglishModel& English() {
   static const EnglishModel model = [] {
@@ -50,7 +50,7 @@ double TrigramScore(const EnglishModel& model, const std::uint8_t* letters, std:
   return sum / static_cast<double>(count - 2);
 }
 
-}  // namespace detail
+}  // namespace internal
 
 namespace {
 std::vector<std::uint8_t> LetterNumbers(std::string_view text) {
@@ -69,10 +69,10 @@ const std::array<double, 26>& EnglishLetterFrequencies() {
 
 double EnglishScore(std::string_view text) {
   const std::vector<std::uint8_t> numbers = LetterNumbers(text);
-  return detail::QuadgramScore(detail::English(), numbers.data(), numbers.size());
+  return internal::QuadgramScore(internal::English(), numbers.data(), numbers.size());
 }
 
-double EnglishScoreFloor() { return detail::English().quadgram_floor; }
+double EnglishScoreFloor() { return internal::English().quadgram_floor; }
 
 double ChiSquaredFromEnglish(const std::array<std::uint64_t, 26>& counts) {
   double total = 0;

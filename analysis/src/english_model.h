@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace tavlock::analysis::detail {
+namespace tavlock::analysis::internal {
 
 struct EnglishModel {
   // 26^3 and 26^4 entries, index ((a * 26 + b) * 26 + c) * 26 + d.
@@ -25,4 +25,4 @@ double QuadgramScore(const EnglishModel& model, const std::uint8_t* letters, std
 // The same with trigrams, a table small enough to stay in a core's cache.
 double TrigramScore(const EnglishModel& model, const std::uint8_t* letters, std::size_t count);
 
-}  // namespace tavlock::analysis::detail
+}  // namespace tavlock::analysis::internal

@@ -123,31 +123,16 @@ bool EquivalentKeys(std::string_view a, std::string_view b) {
     }
     return true;
   }
+  // Both rearrange positions the same way for every alphabet: one tells.
+  // A key of up to 24 letters does not: the position its turn after the key
+  // letters takes follows a letter of the alphabet derived from, so it is
+  // equivalent to no key of another length. (Keys of two different lengths
+  // below 25 can agree on many alphabets, never on all that a test of
+  // thousands of random alphabets tried.)
   if (ka.size() >= N - 1 && kb.size() >= N - 1) {
-    // Both rearrange positions the same way for every alphabet: one tells.
     return MixAlphabet(ka, PlainAlphabet, log) == MixAlphabet(kb, PlainAlphabet, log);
   }
-  // A shorter key's later turns follow the alphabet, and a key of another
-  // length cuts its pieces elsewhere: such keys are told apart on a few
-  // dozen alphabets (a run over 2,000 random alphabets found none that
-  // agreed on 24 and differed later).
-  static const std::vector<std::string> probes = [] {
-    std::vector<std::string> alphabets;
-    std::uint32_t state = 12345;
-    for (int i = 0; i < 24; ++i) {
-      std::string alphabet(PlainAlphabet);
-      for (std::size_t k = N - 1; k > 0; --k) {
-        state = state * 1103515245u + 12345u;
-        std::swap(alphabet[k], alphabet[(state >> 8) % (k + 1)]);
-      }
-      alphabets.push_back(alphabet);
-    }
-    return alphabets;
-  }();
-  for (const std::string& probe : probes) {
-    if (MixAlphabet(ka, probe, log) != MixAlphabet(kb, probe, log)) return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace tavlock::analysis

@@ -1,0 +1,137 @@
+// The crib attack gives back a key and a pre-key alphabet that decipher the
+// whole text, for every key length, every kind of pre-key, and cribs at and
+// across period boundaries.
+#include "tavlock/analysis/crib.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "analysis_test_support.h"
+#include "tavlock/analysis/english.h"
+
+namespace {
+
+using namespace tavlock::analysis;
+
+struct Prekey {
+  const char* name;
+  const char* text;
+};
+constexpr Prekey Prekeys[] = {{"Empty", ""}, {"Letterless", "42 -- !"}, {"Word", "Harbour"}};
+
+// The pre-key alphabet a pass starts from, as the window derives it.
+tavlock::Alphabet PrekeyAlphabet(std::string_view prekey) {
+  tavlock::NullAlphabetLog log;
+  if (tavlock::CleanKey(prekey).empty()) return tavlock::Alphabet{};
+  return tavlock::MixAlphabet(prekey, tavlock::PlainAlphabet, log);
+}
+
+struct Stretch {
+  std::uint64_t offset;
+  std::size_t length;
+};
+// Two whole periods from the first, second and a late boundary; 75 letters
+// from inside a period, so that two whole periods lie within; 47 letters from
+// place 3, which leave the first period 22 known letters.
+constexpr Stretch Stretches[] = {{0, 50}, {25, 50}, {1050, 50}, {10, 75}, {37, 75}, {3, 47}};
+
+// Key length, pre-key, crib stretch.
+using CribCase = std::tuple<std::size_t, Prekey, Stretch>;
+
+class CribRecovery : public testing::TestWithParam<CribCase> {};
+
+TEST_P(CribRecovery, RecoversAKeyAndPrekeyAlphabetThatDecipherTheWholeText) {
+  const auto [length, prekey, stretch] = GetParam();
+  const auto [offset, crib_length] = stretch;
+  std::mt19937 rng(static_cast<unsigned>(length * 131 + offset));
+  const std::string key = analysis_test::RandomKey(rng, length);
+  const std::string& plain = analysis_test::Prose();
+  const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet(prekey.text);
+  tavlock::NullAlphabetLog log;
+  const std::string cipher = tavlock::EncipherText(plain, key, prekey_alphabet.view(), log);
+  // The crib as a person would type it: lower case, spaced.
+  std::string crib;
+  for (const char ch : analysis_test::LettersOf(plain).substr(offset, crib_length)) {
+    crib += static_cast<char>(ch | 0x20);
+    crib += ' ';
+  }
+  const std::vector<std::string> words = {"lantern", "HARBOUR", "harbour", "123"};
+
+  for (const bool offset_known : {true, false}) {
+    CribQuery query{cipher, crib, std::nullopt, words};
+    if (offset_known) query.at = offset;
+    const std::optional<CribSolution> solution = SolveCrib(query);
+    ASSERT_TRUE(solution) << "key " << key << (offset_known ? ", offset given" : "");
+    EXPECT_EQ(solution->offset, offset);
+    EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
+              plain);
+    // Near 25 letters, a key of another length can derive the same alphabets
+    // along the whole text without being equivalent; it deciphers the text
+    // just as well, and the shorter one is named.
+    if (length < 24) {
+      EXPECT_TRUE(EquivalentKeys(solution->key, key)) << solution->key << " for " << key;
+    }
+    for (const KeyPattern& pattern : solution->keys)
+      EXPECT_TRUE(pattern.Matches(solution->key) || EquivalentKeys(pattern.First(), solution->key));
+    EXPECT_LE(solution->key.size(), std::min<std::size_t>(length, 26));
+    EXPECT_GE(solution->equivalent_keys, 1u);
+    EXPECT_EQ(solution->prekey_alphabet, prekey_alphabet);
+    EXPECT_EQ(solution->prekey_empty, tavlock::CleanKey(prekey.text).empty());
+    for (const KeyPattern& pattern : solution->prekeys) {
+      EXPECT_EQ(tavlock::MixAlphabet(pattern.First(), tavlock::PlainAlphabet, log),
+                prekey_alphabet);
+    }
+    if (!solution->prekey_empty) {
+      ASSERT_FALSE(solution->prekeys.empty());
+      EXPECT_EQ(solution->prekey_words, std::vector<std::string>{"harbour"});
+    }
+    EXPECT_DOUBLE_EQ(solution->score, EnglishScore(plain));
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<CribCase>& info) {
+  const auto [length, prekey, stretch] = info.param;
+  return "Key" + std::to_string(length) + prekey.name + "At" + std::to_string(stretch.offset) +
+         "Len" + std::to_string(stretch.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyLengthsPrekeysAndOffsets, CribRecovery,
+                         testing::Combine(testing::Values<std::size_t>(1, 2, 9, 24, 25, 26, 30),
+                                          testing::ValuesIn(Prekeys), testing::ValuesIn(Stretches)),
+                         CaseName);
+
+TEST(Crib, ACribNotInTheTextHasNoSolution) {
+  tavlock::NullAlphabetLog log;
+  const std::string cipher =
+      tavlock::EncipherText(analysis_test::Prose(), "lantern", tavlock::PlainAlphabet, log);
+  const std::string crib(60, 'q');
+  EXPECT_FALSE(SolveCrib({cipher, crib, std::nullopt, {}}));
+  // The right words at the wrong offset.
+  const std::string right = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 50);
+  EXPECT_FALSE(SolveCrib({cipher, right, 3, {}}));
+  EXPECT_TRUE(SolveCrib({cipher, right, 0, {}}));
+}
+
+TEST(Crib, ACribWithinOnePeriodCannotGiveTheKey) {
+  tavlock::NullAlphabetLog log;
+  const std::string cipher =
+      tavlock::EncipherText(analysis_test::Prose(), "lantern", tavlock::PlainAlphabet, log);
+  const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(25, 25);
+  EXPECT_FALSE(SolveCrib({cipher, crib, 25, {}}));
+}
+
+TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {
+  const std::string cipher = "Xkcd qwer tyui opas dfgh jklz";
+  EXPECT_THROW(SolveCrib({cipher, "1234 !?", std::nullopt, {}}), CribError);
+  EXPECT_THROW(SolveCrib({cipher, "", std::nullopt, {}}), CribError);
+  EXPECT_THROW(SolveCrib({cipher, std::string(30, 'e'), std::nullopt, {}}), CribError);
+  EXPECT_THROW(SolveCrib({cipher, "abcdefghij", 20, {}}), CribError);
+  try {
+    SolveCrib({cipher, "1234", std::nullopt, {}});
+  } catch (const std::invalid_argument& error) {
+    EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
