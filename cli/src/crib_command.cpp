@@ -12,8 +12,8 @@
 namespace tavlock::cli {
 namespace {
 
-// How many of the shortest equivalent pre-keys are shown.
-constexpr std::size_t kShownPrekeys = 3;
+// How many patterns of equivalent keys and pre-keys are shown, shortest first.
+constexpr std::size_t kShownPatterns = 3;
 
 // A pattern of keys: a position with several letters shows them in brackets.
 std::string PatternText(const analysis::KeyPattern& pattern) {
@@ -32,17 +32,17 @@ std::string Keys(std::uint64_t count) { return Number(count) + (count == 1 ? " k
 
 void PrintTable(TextOutput& out, const analysis::CribSolution& solution,
                 const std::string& plain_text, bool words_given) {
-  const analysis::KeyPattern& shortest = solution.keys.front();
   out << "Crib found at letter offset " << Number(solution.offset) << ".\n"
-      << "Key: " << solution.key << "  (" << Number(shortest.Length())
-      << (shortest.Length() == 1 ? " letter" : " letters") << "; " << Keys(solution.equivalent_keys)
-      << " of 1 to 26 letters are equivalent to it";
-  if (shortest.Count() > 1) out << ", " << PatternText(shortest) << " among them";
-  out << ")\n"
-      << "Pre-key alphabet: " << solution.prekey_alphabet.view();
+      << "Key: " << solution.key << '\n';
+  for (std::size_t i = 0; i < solution.keys.size() && i < kShownPatterns; ++i) {
+    out << (i == 0 ? "Equivalent keys (" + Number(solution.equivalent_keys) + "): "
+                   : std::string(19 + Number(solution.equivalent_keys).size(), ' '))
+        << PatternText(solution.keys[i]) << '\n';
+  }
+  out << "Pre-key alphabet: " << solution.prekey_alphabet.view();
   if (solution.prekey_empty) out << "  (the plain alphabet: no pre-key)";
   out << '\n';
-  for (std::size_t i = 0; i < solution.prekeys.size() && i < kShownPrekeys; ++i) {
+  for (std::size_t i = 0; i < solution.prekeys.size() && i < kShownPatterns; ++i) {
     const analysis::KeyPattern& pattern = solution.prekeys[i];
     out << (i == 0 ? "Shortest pre-keys: " : "                   ") << PatternText(pattern);
     if (pattern.Count() > 1) out << "  (" << Keys(pattern.Count()) << ')';

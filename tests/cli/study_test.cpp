@@ -2,6 +2,8 @@
 // expected steps and texts come from the engine, so these check that what the
 // tool shows is what the cipher does.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -356,6 +358,278 @@ TEST_F(StudyTest, StatsOfAnEmptyTextIsStillAReport) {
   EXPECT_EQ((*json)["letters"].Number(), 0);
   EXPECT_TRUE((*json)["ic"].IsNull());
   EXPECT_TRUE((*json)["periods"].Array().empty());
+}
+
+// ---------------------------------------------------------------------------
+// crib
+
+std::size_t OffsetOf(const std::string& letters, const std::string& crib) {
+  return letters.find(LettersOf(crib));
+}
+
+struct CribCase {
+  const char* name;
+  std::string key;
+  std::string prekey;
+  std::string crib;  // a stretch of kPlain
+  bool give_offset;
+};
+
+class Crib : public StudyTest, public ::testing::WithParamInterface<CribCase> {};
+
+TEST_P(Crib, RecoversKeysThatDecipherTheWholeText) {
+  const CribCase& param = GetParam();
+  Write("cipher.txt", Encipher(kPlain, param.key, param.prekey));
+  Write("words.txt", "castle\n\nHarbour\nharbour\nlantern\n1234\n" + param.prekey + "\n");
+  const std::size_t offset = OffsetOf(LettersOf(kPlain), param.crib);
+  ASSERT_NE(offset, std::string::npos);
+  Args args{"crib",   "--crib", param.crib,  "--prekeys", "words.txt",
+            "--json", "-o",     "plain.txt", "cipher.txt"};
+  if (param.give_offset) args.push_back("--at=" + std::to_string(offset));
+
+  const ProcessResult result = Run(args);
+  ExpectSuccess(result);
+  const std::optional<Json> json = ParseJson(result.out);
+  ASSERT_TRUE(json && json->IsObject()) << result.out;
+
+  EXPECT_EQ((*json)["offset"].Number(), static_cast<double>(offset));
+  const std::string key = (*json)["key"].String();
+  const std::string prekey_alphabet = (*json)["prekey_alphabet"].String();
+  // What was found deciphers the whole text exactly.
+  tavlock::NullAlphabetLog log;
+  EXPECT_EQ(
+      tavlock::DecipherText(Encipher(kPlain, param.key, param.prekey), key, prekey_alphabet, log),
+      kPlain);
+  EXPECT_EQ(prekey_alphabet, PrekeyAlphabet(param.prekey, log));
+  EXPECT_EQ((*json)["plaintext"].String(), kPlain);
+  EXPECT_EQ(Read("plain.txt"), kPlain);
+  EXPECT_GE((*json)["equivalent_keys"].Number(), 1);
+  // The pre-key words that give the alphabet, once each.
+  std::vector<std::string> words;
+  for (const Json& word : (*json)["prekey_words"].Array()) words.push_back(word.String());
+  if (param.prekey.empty()) {
+    EXPECT_TRUE((*json)["prekey_empty"].Bool());
+  } else {
+    EXPECT_EQ(words, std::vector<std::string>{tavlock::CleanKey(param.prekey)});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, Crib,
+    ::testing::Values(
+        CribCase{"WordKeysOffsetGiven", "lanternfish", "harbour",
+                 "every skipper along the coast by the sound of his engine. When the great "
+                 "storm came in the autumn",
+                 true},
+        CribCase{"WordKeysOffsetSearched", "lanternfish", "harbour",
+                 "every skipper along the coast by the sound of his engine. When the great "
+                 "storm came in the autumn",
+                 false},
+        CribCase{"OneLetterKeyNoPrekey", "q", "",
+                 "His daughter learned to read the flags and the lamps of the larger vessels long "
+                 "before she could",
+                 false},
+        CribCase{"ThirtyLetterKey", "thequickbrownfoxjumpsoverthelazydog", "zebra",
+                 "kept a careful log of every ship that passed the headland. On calm evenings he "
+                 "would climb",
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StudyTest, CribReportNamesWhatItFound) {
+  Write("cipher.txt", Encipher(kPlain, "lanternfish", "harbour"));
+  Write("words.txt", "castle\nharbour\n");
+  const ProcessResult result =
+      Run({"crib", "--crib-file", "-", "--prekeys", "words.txt", "cipher.txt"},
+          std::string("every skipper along the coast by the sound of his engine. When the great "
+                      "storm came in the autumn"));
+  ExpectSuccess(result);
+  for (const char* part :
+       {"Crib found at letter offset ", "Key: ", "Pre-key alphabet: NYZABXRHSKLMJDTEQWUVOFPCIG",
+        "Shortest pre-keys: har[ab]ou[rs]", "Pre-keys in the list: harbour",
+        "Plain text begins:\nThe lighthouse keeper"}) {
+    EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+  }
+}
+
+TEST_F(StudyTest, CribThatFitsNowhereIsARunTimeFailure) {
+  Write("cipher.txt", Encipher(kPlain, "lanternfish", "harbour"));
+  // A crib of four whole periods that the text does not hold at offset 0.
+  const ProcessResult result =
+      Run({"crib", "--at", "0", "--crib", std::string(100, 'e'), "-o", "plain.txt", "cipher.txt"});
+  ExpectOneLineError(result, 1);
+  EXPECT_NE(result.err.find("no key"), std::string::npos) << result.err;
+  EXPECT_FALSE(Read("plain.txt"));
+}
+
+// ---------------------------------------------------------------------------
+// crack
+
+std::string Decoys(std::size_t count, unsigned seed) {
+  // Pronounceable nonsense, so that no decoy is the planted word.
+  static const std::string kConsonants = "bcdfghjklmnpqrstvwxz";
+  static const std::string kVowels = "aeiou";
+  std::string list;
+  unsigned state = seed;
+  const auto next = [&] { return state = state * 1103515245u + 12345u, state >> 16; };
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t length = 4 + next() % 6;
+    for (std::size_t k = 0; k < length; ++k) {
+      list += k % 2 ? kVowels[next() % kVowels.size()] : kConsonants[next() % kConsonants.size()];
+    }
+    list += '\n';
+  }
+  return list;
+}
+
+TEST_F(StudyTest, CrackRanksThePlantedPairFirst) {
+  Write("cipher.txt", Encipher(kPlain, "lantern", "Harbour"));
+  // Blank lines, repeats after cleaning and letterless entries are skipped.
+  Write("keys.txt", Decoys(60, 1) + "\nLantern\nlan-tern\n 42 \n" + Decoys(60, 2));
+  Write("prekeys.txt", Decoys(30, 3) + "harbour\n\n" + Decoys(10, 4));
+
+  const ProcessResult result =
+      Run({"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--top", "3", "-j", "2",
+           "--json", "-o", "plain.txt", "cipher.txt"});
+  ExpectSuccess(result);
+  EXPECT_EQ(result.err, "") << "progress shown off a terminal";
+  const std::optional<Json> json = ParseJson(result.out);
+  ASSERT_TRUE(json && json->IsObject()) << result.out;
+  const auto& candidates = (*json)["candidates"].Array();
+  ASSERT_EQ(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0]["prekey"].String(), "harbour");
+  EXPECT_EQ(candidates[0]["key"].String(), "lantern");
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    EXPECT_LE(candidates[i]["score"].Number(), candidates[i - 1]["score"].Number());
+  }
+  EXPECT_EQ(Read("plain.txt"), kPlain);
+}
+
+TEST_F(StudyTest, CrackWithoutPrekeysTriesTheEmptyPrekey) {
+  Write("cipher.txt", Encipher(kPlain, "lantern", ""));
+  Write("keys.txt", Decoys(200, 5) + "lantern\n");
+  const ProcessResult result = Run({"crack", "--keys", "keys.txt", "--top", "2", "cipher.txt"});
+  ExpectSuccess(result);
+  std::istringstream table(result.out);
+  std::string header, first;
+  std::getline(table, header);
+  std::getline(table, first);
+  std::istringstream row(first);
+  std::vector<std::string> cells{std::istream_iterator<std::string>(row), {}};
+  ASSERT_GE(cells.size(), 5u) << result.out;
+  EXPECT_EQ(cells[0], "1");
+  EXPECT_EQ(cells[2], "-");  // the empty pre-key
+  EXPECT_EQ(cells[3], "lantern");
+  EXPECT_EQ(cells[4], "The");
+}
+
+// Whether a running process has SIGINT blocked, from /proc.
+bool BlocksInterrupt(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("SigBlk:")) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// Ctrl+C during a long search: the best candidates so far are printed, and
+// the tool then dies of the signal, as an interrupted program should.
+TEST_F(StudyTest, CrackPrintsTheBestSoFarOnCtrlC) {
+  Write("cipher.txt", Encipher(kPlain, "lantern", "harbour"));
+  Write("keys.txt", Decoys(20000, 6));
+  Write("prekeys.txt", Decoys(20000, 7));
+  const std::string out = PathOf("stdout.txt");
+  const std::string err = PathOf("stderr.txt");
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!freopen("/dev/null", "r", stdin) || !freopen(out.c_str(), "w", stdout) ||
+        !freopen(err.c_str(), "w", stderr) || chdir(dir_.c_str()) != 0) {
+      _exit(126);
+    }
+    execl(TAVLOCK_CLI_PATH, TAVLOCK_CLI_PATH, "crack", "--keys", "keys.txt", "--prekeys",
+          "prekeys.txt", "--top", "4", "-j", "2", "cipher.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the tool holds SIGINT back, the search is about to start (or has);
+  // a little later it is well under way.
+  for (int i = 0; i < 400 && !BlocksInterrupt(pid); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGINT);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 600 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "crack did not stop within 30 s of SIGINT";
+  }
+  ASSERT_TRUE(WIFSIGNALED(status))
+      << "exit status " << WEXITSTATUS(status) << ": " << Read("stderr.txt").value_or("");
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  const std::string printed = Read("stdout.txt").value_or("");
+  EXPECT_TRUE(printed.starts_with("rank ")) << printed;
+  EXPECT_NE(printed.find("\n   4 "), std::string::npos) << printed;
+  const std::string message = Read("stderr.txt").value_or("");
+  EXPECT_TRUE(message.starts_with("tavlock-cli: interrupted after ")) << message;
+}
+
+// On a terminal, crack reports its progress on standard error, rewriting one
+// line, and erases it when it ends.
+TEST_F(StudyTest, CrackShowsProgressOnATerminalAndErasesIt) {
+  Write("cipher.txt", Encipher(kPlain, "lantern", "harbour"));
+  Write("keys.txt", Decoys(20000, 8));
+  Write("prekeys.txt", Decoys(20000, 9));
+  const std::string out = PathOf("stdout.txt");
+
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!freopen(out.c_str(), "w", stdout) || chdir(dir_.c_str()) != 0) _exit(126);
+    execl(TAVLOCK_CLI_PATH, TAVLOCK_CLI_PATH, "crack", "--keys", "keys.txt", "--prekeys",
+          "prekeys.txt", "-j", "2", "cipher.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Read the terminal until the progress shows, then interrupt the search.
+  std::string shown;
+  bool interrupted = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 100) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;  // the child has closed the terminal
+      shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!interrupted && shown.find("pairs/s") != std::string::npos) {
+      kill(pid, SIGINT);
+      interrupted = true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(interrupted) << "no progress shown: " << shown;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_NE(shown.find("M pairs, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left\x1b[K"), std::string::npos) << shown;
+  // The line is erased before the report of the interruption.
+  const std::size_t erased = shown.find("\r\x1b[Ktavlock-cli: interrupted");
+  EXPECT_NE(erased, std::string::npos) << shown;
 }
 
 // ---------------------------------------------------------------------------
