@@ -381,6 +381,23 @@ constexpr bool TakesOperand(const CommandEntry& command) {
   return false;
 }
 
+// Whether a row has the name. (Asked by name rather than by comparing a
+// found row's address with nullptr: with the sanitizers, g++ does not take
+// the first row's address as non-null in a constant expression.)
+constexpr bool HasOption(std::string_view long_name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.long_name == long_name) return true;
+  }
+  return false;
+}
+
+constexpr bool HasGroup(std::string_view title) {
+  for (const GroupEntry& entry : kGroups) {
+    if (entry.title == title) return true;
+  }
+  return false;
+}
+
 // Every name a row uses must name a row: a typo fails the build.
 constexpr bool RowsAreConsistent() {
   for (const OptionEntry& entry : kOptions) {
@@ -402,24 +419,24 @@ constexpr bool RowsAreConsistent() {
   }
   for (const GroupEntry& group : kGroups) {
     for (const std::string_view& name : group.options) {
-      if (!name.empty() && FindOption(name) == nullptr) return false;
+      if (!name.empty() && !HasOption(name)) return false;
     }
   }
   for (const auto& pair : kExclusive) {
-    if (FindOption(pair[0]) == nullptr || FindOption(pair[1]) == nullptr) return false;
+    if (!HasOption(pair[0]) || !HasOption(pair[1])) return false;
   }
-  if (FindOption(kOutputOption) == nullptr) return false;
+  if (!HasOption(kOutputOption)) return false;
   for (const CommandEntry& command : kCommands) {
     for (const UsageItem& item : command.usage) {
       switch (item.item) {
         case Item::Option:
-          if (FindOption(item.name) == nullptr) return false;
+          if (!HasOption(item.name)) return false;
           break;
         case Item::OneOf:
-          if (FindOption(item.name) == nullptr || FindOption(item.other) == nullptr) return false;
+          if (!HasOption(item.name) || !HasOption(item.other)) return false;
           break;
         case Item::Group:
-          if (FindGroup(item.name) == nullptr) return false;
+          if (!HasGroup(item.name)) return false;
           break;
         case Item::None:
         case Item::Operand:
