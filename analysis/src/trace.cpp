@@ -71,13 +71,9 @@ MixTrace TraceMix(std::string_view key, const Alphabet& from) {
 PassTracer::PassTracer(CipherDirection direction, std::string_view key, std::string_view prekey,
                        TraceSink& sink, bool mix_detail)
     : direction_(direction), sink_(sink), mix_detail_(mix_detail) {
-  std::size_t letters = 0;
-  key_ = BoundedKey(key, letters);
+  key_ = CleanKey(key);
   if (key_.empty()) throw EmptyKeyError();
-  if (!CleanKey(prekey).empty()) {
-    std::size_t prekey_letters = 0;
-    Derive(Alphabet{}, BoundedKey(prekey, prekey_letters));
-  }
+  if (!CleanKey(prekey).empty()) Derive(Alphabet{}, CleanKey(prekey));
   index_ = 1;
   Derive(current_, key_);
 }

@@ -103,6 +103,8 @@ TEST_P(TraceAgreesWithEngine, LetterForLetterAndAlphabetForAlphabet) {
     }
   }
   EXPECT_EQ(got.alphabets.front().from, Alphabet{});
+  // Each derivation with the key names the whole key's length.
+  EXPECT_EQ(got.mixes.back().key_letters, tavlock::CleanKey(param.key).size());
 
   // Every letter: its count, period and place, its shift from that period's
   // alphabet, and the engine's output letter.

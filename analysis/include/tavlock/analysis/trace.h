@@ -107,7 +107,7 @@ class PassTracer {
   void Derive(const Alphabet& from, std::string_view key);
 
   CipherDirection direction_;
-  std::string key_;  // cleaned, and bounded: a derivation reads 26 letters
+  std::string key_;  // cleaned
   TraceSink& sink_;
   bool mix_detail_;
   Alphabet current_;
