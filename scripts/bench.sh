@@ -35,6 +35,18 @@ fi
 
 step "tavlock-cli vs tr" bash "$here/bench-cli.sh" "$build_dir"
 
+# The attacks' speed; their success tables and a whole dictionary attack take
+# minutes: scripts/attack-figures.sh.
+analysis_bench=$build_dir/bench/analysis_bench
+held_out=$build_dir/bench/held-out-prose.txt
+if [[ -x $analysis_bench ]]; then
+  step "attacks (crib, crack)" bash -c \
+    "python3 '$here/english-ngrams.py' --output /dev/null --held-out '$held_out' && '$analysis_bench' speed '$held_out'"
+else
+  echo "bench: $analysis_bench not found; build the analysis_bench target first" >&2
+  failed+=("attacks (crib, crack)")
+fi
+
 ui_bench=$build_dir/bench/ui/ui_bench
 if [[ -x $ui_bench ]]; then
   step "window" env QT_QPA_PLATFORM=offscreen "$ui_bench"

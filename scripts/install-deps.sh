@@ -11,6 +11,10 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fontconfig fonts-dejavu-core fonts-liberation
+  # the attacks: the default word list of `tavlock-cli crack`; the English prose
+  # the letter statistics were built from, whose held-out part the attack
+  # figures use (scripts/english-ngrams.py)
+  wamerican fortunes python3
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging and its checks; the icon renderings and the screenshot

@@ -1,0 +1,370 @@
+// Figures of the attacks, never pass/fail.
+//
+//   analysis_bench speed HELD_OUT         crib and crack speed, against MixAlphabet
+//   analysis_bench tables HELD_OUT WORDS  success tables of crack and crib
+//   analysis_bench attack HELD_OUT WORDS  a whole dictionary attack: 10,000 x 10,000 pairs
+//
+// HELD_OUT is prose the English model was not built from (scripts/english-ngrams.py
+// --held-out writes it); WORDS a word list, one word a line (/usr/share/dict/words).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crack_scorer.h"
+#include "english_model.h"
+#include "tavlock/analysis/crack.h"
+#include "tavlock/analysis/crib.h"
+#include "tavlock/analysis/english.h"
+#include "tavlock/cipher.h"
+
+namespace {
+
+using namespace tavlock;
+using namespace tavlock::analysis;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "analysis_bench: cannot read %s\n", path);
+    std::exit(1);
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool IsLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
+std::size_t CountLetters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsLetter));
+}
+
+// A stretch of `text` starting at a random place that holds `letters` letters.
+std::string Stretch(const std::string& text, std::size_t letters, std::mt19937& rng) {
+  const std::size_t start = std::uniform_int_distribution<std::size_t>(0, text.size() / 2)(rng);
+  std::size_t end = start;
+  for (std::size_t n = 0; n < letters && end < text.size(); ++end) n += IsLetter(text[end]);
+  return text.substr(start, end - start);
+}
+
+std::string LettersOf(std::string_view text) {
+  std::string letters;
+  for (const char ch : text) {
+    if (IsLetter(ch)) letters.push_back(ch);
+  }
+  return letters;
+}
+
+std::string RandomKey(std::mt19937& rng, std::size_t length) {
+  std::string key;
+  for (std::size_t i = 0; i < length; ++i) key.push_back(static_cast<char>('a' + rng() % 26));
+  return key;
+}
+
+// `count` distinct plain lower-case words of 3 to 12 letters, in a seeded
+// random order.
+std::vector<std::string> Words(const char* path, std::size_t count, unsigned seed) {
+  std::istringstream lines(ReadFile(path));
+  std::vector<std::string> words;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 3 || line.size() > 12) continue;
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+      words.push_back(line);
+    }
+  }
+  std::mt19937 rng(seed);
+  std::shuffle(words.begin(), words.end(), rng);
+  if (words.size() > count) words.resize(count);
+  return words;
+}
+
+Alphabet PrekeyAlphabet(const std::string& prekey) {
+  NullAlphabetLog log;
+  return CleanKey(prekey).empty() ? Alphabet{} : MixAlphabet(prekey, PlainAlphabet, log);
+}
+
+// ---- speed ----
+
+double MixAlphabetRate() {
+  NullAlphabetLog log;
+  Alphabet alphabet;
+  std::uint64_t calls = 0;
+  const auto start = Clock::now();
+  do {
+    for (int i = 0; i < 10000; ++i) alphabet = MixAlphabet("lighthouse", alphabet.view(), log);
+    calls += 10000;
+  } while (Seconds(start) < 0.5);
+  std::printf("  (last alphabet %s)\n", alphabet.str().c_str());
+  return static_cast<double>(calls) / Seconds(start);
+}
+
+double ScheduleMixRate() {
+  const KeySchedule schedule("lighthouse");
+  std::array<char, 26> a;
+  std::array<char, 26> b;
+  std::copy_n(PlainAlphabet.data(), 26, a.data());
+  std::uint64_t calls = 0;
+  const auto start = Clock::now();
+  do {
+    for (int i = 0; i < 10000; ++i) {
+      schedule.Mix(a.data(), b.data());
+      std::swap(a, b);
+    }
+    calls += 10000;
+  } while (Seconds(start) < 0.5);
+  return static_cast<double>(calls) / Seconds(start);
+}
+
+double CrackRate(const std::string& cipher, const std::vector<std::string>& keys,
+                 const std::vector<std::string>& prekeys, unsigned threads) {
+  CrackOptions options;
+  options.threads = threads;
+  const auto start = Clock::now();
+  const CrackResult result = Crack(cipher, keys, prekeys, options);
+  return static_cast<double>(result.pairs_tried) / Seconds(start);
+}
+
+int Speed(const std::string& held_out) {
+  std::mt19937 rng(1);
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("processors: %u (shared with whatever else runs)\n", processors);
+
+  std::printf("MixAlphabet, one thread:\n");
+  const double mix_rate = MixAlphabetRate();
+  const double schedule_rate = ScheduleMixRate();
+  std::printf("  MixAlphabet calls/s: %.3g; KeySchedule::Mix calls/s: %.3g\n", mix_rate,
+              schedule_rate);
+
+  // Random keys and pre-keys of word lengths: 4,000 x 25 = 100,000 pairs.
+  std::vector<std::string> keys;
+  std::vector<std::string> prekeys;
+  for (int i = 0; i < 4000; ++i) keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  for (int i = 0; i < 25; ++i) prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+  NullAlphabetLog log;
+  const std::string plain = Stretch(held_out, 200, rng);
+  const std::string cipher = EncipherText(plain, "lighthouse", PrekeyAlphabet("ferry").view(), log);
+
+  double one = 0;
+  for (int round = 0; round < 3; ++round) one = std::max(one, CrackRate(cipher, keys, prekeys, 1));
+  std::printf(
+      "crack, one thread: %.3g pairs/s = %.2f x MixAlphabet calls/s, %.2f x "
+      "KeySchedule::Mix calls/s\n",
+      one, one / mix_rate, one / schedule_rate);
+
+  // Each run gives every thread 10^6 pairs (100,000 keys, 10 pre-keys a
+  // thread), so that the setup before the threads start weighs the same.
+  std::vector<std::string> many_keys;
+  for (int i = 0; i < 100000; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  std::printf("crack scaling (best of 3 runs; 10^6 pairs a thread):\n");
+  std::vector<unsigned> counts = {1, 2, 4, 8};
+  if (processors > 8) counts.push_back(processors);
+  double base = 0;
+  for (const unsigned threads : counts) {
+    if (threads > processors) continue;
+    std::vector<std::string> some_prekeys;
+    for (unsigned i = 0; i < 10 * threads; ++i)
+      some_prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+    double rate = 0;
+    for (int round = 0; round < 3; ++round) {
+      rate = std::max(rate, CrackRate(cipher, many_keys, some_prekeys, threads));
+    }
+    if (threads == 1) base = rate;
+    std::printf("  %2u threads: %.3g pairs/s, %.2f of linear\n", threads, rate,
+                rate / (base * threads));
+  }
+
+  // Crib, offset unknown, over 100 kB of cipher text.
+  std::string text = held_out.substr(0, 100000);
+  const std::string text_cipher =
+      EncipherText(text, "qzvxwkjpt", PrekeyAlphabet("ember").view(), log);
+  const std::string letters = LettersOf(text);
+  std::vector<double> times;
+  bool all_found = true;
+  for (int round = 0; round < 7; ++round) {
+    // Two whole periods: from a period's start.
+    const std::size_t offset = (letters.size() / 8) * (round + 1) / RekeyPeriod * RekeyPeriod;
+    const std::string crib = letters.substr(offset, 50);
+    const auto start = Clock::now();
+    const auto solution = SolveCrib({text_cipher, crib, std::nullopt, {}});
+    times.push_back(Seconds(start));
+    all_found = all_found && solution && solution->offset == offset;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf(
+      "crib, 50 letters, offset unknown, 100 kB (%zu letters): median %.4f s, max %.4f s%s\n",
+      letters.size(), times[times.size() / 2], times.back(), all_found ? "" : " (NOT ALL FOUND)");
+  // Against a reference in the same run: one whole DecipherText of the text.
+  const auto start = Clock::now();
+  const std::string deciphered =
+      DecipherText(text_cipher, "qzvxwkjpt", PrekeyAlphabet("ember").view(), log);
+  std::printf("  one DecipherText of the same text: %.5f s\n", Seconds(start));
+  return 0;
+}
+
+// ---- tables ----
+
+void ThresholdFigures(const std::string& held_out) {
+  const auto& model = internal::English();
+  std::vector<std::uint8_t> numbers;
+  for (const char ch : held_out) {
+    if (IsLetter(ch)) numbers.push_back(static_cast<std::uint8_t>((ch | 0x20) - 'a'));
+  }
+  const double threshold = internal::PairScorer::QuickThresholdValue;
+  std::size_t english = 0;
+  std::size_t english_below = 0;
+  for (std::size_t i = 0; i + 25 <= numbers.size(); i += 25, ++english) {
+    english_below += internal::TrigramScore(model, &numbers[i], 25) < threshold;
+  }
+  std::mt19937 rng(3);
+  NullAlphabetLog log;
+  std::string plain = Stretch(held_out, 200, rng);
+  const internal::PairScorer scorer(EncipherText(plain, "lighthouse", PlainAlphabet, log));
+  std::size_t wrong = 200000;
+  std::size_t wrong_above = 0;
+  std::array<char, 26> first;
+  std::array<std::uint8_t, 200> letters;
+  for (std::size_t i = 0; i < wrong; ++i) {
+    const KeySchedule key(RandomKey(rng, 3 + rng() % 10));
+    wrong_above +=
+        scorer.QuickScore(key, PlainAlphabet.data(), first.data(), letters.data()) >= threshold;
+  }
+  std::printf(
+      "quick-score threshold %.2f: %.2f%% of %zu English periods below, %.3f%% of %zu "
+      "wrong pairs above\n",
+      threshold, 100.0 * english_below / english, english, 100.0 * wrong_above / wrong, wrong);
+}
+
+void CrackTable(const std::string& held_out, const char* words_path) {
+  const std::vector<std::string> keys = Words(words_path, 10000, 7);
+  const std::vector<std::string> prekeys = Words(words_path, 100, 8);
+  constexpr int Trials = 200;
+  std::printf(
+      "crack: key from %zu words, pre-key from %zu words (%zu pairs a text), %d texts "
+      "each:\n",
+      keys.size(), prekeys.size(), keys.size() * prekeys.size(), Trials);
+  std::printf("  letters  true pair first  (time per text)\n");
+  std::mt19937 rng(11);
+  NullAlphabetLog log;
+  for (const std::size_t length : {50u, 100u, 200u, 400u}) {
+    int first = 0;
+    const auto start = Clock::now();
+    for (int trial = 0; trial < Trials; ++trial) {
+      const std::string plain = Stretch(held_out, length, rng);
+      const std::string& key = keys[rng() % keys.size()];
+      const std::string& prekey = prekeys[rng() % prekeys.size()];
+      const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
+      CrackOptions options;
+      options.top = 1;
+      const CrackResult result = Crack(cipher, keys, prekeys, options);
+      // An equivalent pair that gives the same plain text counts too.
+      const auto& best = result.candidates.front();
+      first += DecipherText(cipher, best.key, PrekeyAlphabet(best.prekey).view(), log) == plain;
+    }
+    std::printf("  %7zu  %6.1f%%  (%.2f s)\n", length, 100.0 * first / Trials,
+                Seconds(start) / Trials);
+  }
+}
+
+// Shares of random keys (1 to 30 letters, random pre-keys of 0 to 12
+// letters) recovered from cribs of `length` letters at random offsets,
+// offset unknown, in texts of `text_letters` letters.
+double CribShare(const std::string& held_out, std::size_t length, std::size_t text_letters,
+                 int trials, bool aligned, std::mt19937& rng, double* seconds) {
+  NullAlphabetLog log;
+  int recovered = 0;
+  const auto start = Clock::now();
+  for (int trial = 0; trial < trials; ++trial) {
+    const std::string plain = Stretch(held_out, text_letters, rng);
+    const std::string key = RandomKey(rng, 1 + rng() % 30);
+    const std::string prekey = RandomKey(rng, rng() % 13);
+    const Alphabet prekey_alphabet = PrekeyAlphabet(prekey);
+    const std::string cipher = EncipherText(plain, key, prekey_alphabet.view(), log);
+    const std::string letters = LettersOf(plain);
+    std::size_t offset = rng() % (letters.size() - length + 1);
+    if (aligned) offset -= offset % RekeyPeriod;
+    const std::string crib = letters.substr(offset, length);
+    const auto solution = SolveCrib({cipher, crib, std::nullopt, {}});
+    recovered += solution && DecipherText(cipher, solution->key, solution->prekey_alphabet.view(),
+                                          log) == plain;
+  }
+  *seconds = Seconds(start) / trials;
+  return 100.0 * recovered / trials;
+}
+
+void CribTable(const std::string& held_out) {
+  constexpr int Trials = 200;
+  std::mt19937 rng(13);
+  double seconds = 0;
+  std::printf(
+      "crib: random keys of 1 to 30 letters, random pre-keys, offset unknown, texts of "
+      "600 letters, %d each:\n",
+      Trials);
+  std::printf("  crib letters  recovered  (time per crib)\n");
+  for (const std::size_t length : {25u, 35u, 50u, 75u}) {
+    const double share = CribShare(held_out, length, 600, Trials, false, rng, &seconds);
+    std::printf("  %12zu  %8.1f%%  (%.3f s)\n", length, share, seconds);
+  }
+  std::printf("crib of two whole periods (50 letters from a period's start), shorter texts:\n");
+  std::printf("  text letters  recovered\n");
+  for (const std::size_t letters : {50u, 75u, 100u, 200u, 400u}) {
+    const double share = CribShare(held_out, 50, letters, Trials, true, rng, &seconds);
+    std::printf("  %12zu  %8.1f%%\n", letters, share);
+  }
+}
+
+int Tables(const std::string& held_out, const char* words_path) {
+  ThresholdFigures(held_out);
+  CribTable(held_out);
+  CrackTable(held_out, words_path);
+  return 0;
+}
+
+// ---- attack ----
+
+int Attack(const std::string& held_out, const char* words_path) {
+  const std::vector<std::string> words = Words(words_path, 10000, 5);
+  std::mt19937 rng(17);
+  const std::string plain = Stretch(held_out, 200, rng);
+  const std::string& key = words[rng() % words.size()];
+  const std::string& prekey = words[rng() % words.size()];
+  NullAlphabetLog log;
+  const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
+  std::printf(
+      "attack: %zu-letter text, pre-key \"%s\", key \"%s\", both in %zu words: %zu "
+      "pairs\n",
+      CountLetters(plain), prekey.c_str(), key.c_str(), words.size(), words.size() * words.size());
+  const auto start = Clock::now();
+  const CrackResult result = Crack(cipher, words, words);
+  const double seconds = Seconds(start);
+  const auto& best = result.candidates.front();
+  std::printf("  %.2f s (%.3g pairs/s); best: pre-key \"%s\", key \"%s\", score %.3f: %s\n",
+              seconds, result.pairs_tried / seconds, best.prekey.c_str(), best.key.c_str(),
+              best.score, best.prekey == prekey && best.key == key ? "broken" : "NOT broken");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "speed" && argc == 3) return Speed(ReadFile(argv[2]));
+  if (mode == "tables" && argc == 4) return Tables(ReadFile(argv[2]), argv[3]);
+  if (mode == "attack" && argc == 4) return Attack(ReadFile(argv[2]), argv[3]);
+  std::fprintf(stderr,
+               "usage: analysis_bench speed HELD_OUT | tables HELD_OUT WORDS | attack HELD_OUT "
+               "WORDS\n");
+  return 2;
+}
