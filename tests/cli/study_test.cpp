@@ -350,6 +350,52 @@ TEST_F(StudyTest, StatsChartIsPlainAsciiOffATerminal) {
   }
 }
 
+// Everything a child on a new pseudo-terminal writes, until it closes it.
+std::string RunOnTerminal(const std::string& dir, const std::vector<const char*>& args,
+                          const char* lang) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return {};
+  if (pid == 0) {
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", lang, 1);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(TAVLOCK_CLI_PATH)};
+    for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+    argv.push_back(nullptr);
+    execv(TAVLOCK_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  std::string shown;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(terminal);
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return shown;
+}
+
+TEST_F(StudyTest, StatsChartUsesBlocksOnAUtf8TerminalOnly) {
+  Write("in.txt", kPlain);
+  const std::string utf8 = RunOnTerminal(dir_.string(), {"stats", "in.txt"}, "C.UTF-8");
+  EXPECT_NE(utf8.find("\u2588"), std::string::npos) << utf8;
+  EXPECT_EQ(utf8.find("###"), std::string::npos) << utf8;
+  const std::string ascii = RunOnTerminal(dir_.string(), {"stats", "in.txt"}, "C");
+  EXPECT_NE(ascii.find("###"), std::string::npos) << ascii;
+  EXPECT_EQ(ascii.find("\xe2\x96"), std::string::npos) << ascii;
+}
+
 TEST_F(StudyTest, StatsOfAnEmptyTextIsStillAReport) {
   const ProcessResult result = Run({"stats", "--json"}, std::string());
   ExpectSuccess(result);
