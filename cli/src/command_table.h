@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -271,9 +272,26 @@ constexpr bool TakesOperand(const CommandEntry& command) {
   return false;
 }
 
-// Every name a row uses must name a row: a typo fails the build.
-constexpr bool RowsAreConsistent() {
+// Every name a row uses must name a row: a typo fails the build. (Written
+// with indices: GCC's UndefinedBehaviorSanitizer makes pointer comparisons
+// unusable in constant expressions.)
+constexpr bool HasOption(std::string_view long_name) {
   for (const OptionEntry& entry : kOptions) {
+    if (entry.long_name == long_name) return true;
+  }
+  return false;
+}
+
+constexpr bool HasGroup(std::string_view title) {
+  for (const GroupEntry& entry : kGroups) {
+    if (entry.title == title) return true;
+  }
+  return false;
+}
+
+constexpr bool RowsAreConsistent() {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    const OptionEntry& entry = kOptions[i];
     if (entry.long_name.empty()) return false;
     const bool has_field = !std::holds_alternative<std::monostate>(entry.field);
     if (has_field == entry.action.has_value()) return false;
@@ -284,32 +302,32 @@ constexpr bool RowsAreConsistent() {
     if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
       return false;
     }
-    for (const OptionEntry& other : kOptions) {
-      if (&other == &entry) continue;
-      if (other.long_name == entry.long_name) return false;
-      if (entry.short_name != '\0' && other.short_name == entry.short_name) return false;
+    for (std::size_t j = 0; j < kOptions.size(); ++j) {
+      if (i == j) continue;
+      if (kOptions[j].long_name == entry.long_name) return false;
+      if (entry.short_name != '\0' && kOptions[j].short_name == entry.short_name) return false;
     }
   }
   for (const GroupEntry& group : kGroups) {
     for (const std::string_view& name : group.options) {
-      if (!name.empty() && FindOption(name) == nullptr) return false;
+      if (!name.empty() && !HasOption(name)) return false;
     }
   }
   for (const auto& pair : kExclusive) {
-    if (FindOption(pair[0]) == nullptr || FindOption(pair[1]) == nullptr) return false;
+    if (!HasOption(pair[0]) || !HasOption(pair[1])) return false;
   }
-  if (FindOption(kOutputOption) == nullptr) return false;
+  if (!HasOption(kOutputOption)) return false;
   for (const CommandEntry& command : kCommands) {
     for (const UsageItem& item : command.usage) {
       switch (item.item) {
         case Item::Option:
-          if (FindOption(item.name) == nullptr) return false;
+          if (!HasOption(item.name)) return false;
           break;
         case Item::OneOf:
-          if (FindOption(item.name) == nullptr || FindOption(item.other) == nullptr) return false;
+          if (!HasOption(item.name) || !HasOption(item.other)) return false;
           break;
         case Item::Group:
-          if (FindGroup(item.name) == nullptr) return false;
+          if (!HasGroup(item.name)) return false;
           break;
         case Item::None:
         case Item::Operand:
