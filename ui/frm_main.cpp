@@ -362,14 +362,8 @@ void frmMain::keepPlacement() {
 
 void frmMain::PreKey_Change() {
   const QString prekey = PreKey->text();
-  QString alphabet = BoxCipher::plainAlphabet();
-  if (!prekey.isEmpty()) {
-    try {
-      alphabet = BoxCipher::mixAlphabet(prekey, alphabet, log_);
-    } catch (const tavlock::EmptyKeyError&) {
-      // A pre-key without letters counts as none: nothing to derive or log.
-    }
-  }
+  const QString alphabet =
+      BoxCipher::toQString(tavlock::PreKeyAlphabet(BoxCipher::view(prekey), log_).view());
   log_.flush();
   KAS->setText(alphabet);
 }

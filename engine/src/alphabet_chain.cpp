@@ -4,11 +4,24 @@
 #include <cstdint>
 #include <utility>
 
+#include "derived_alphabet.h"
+#include "key_schedule.h"
 #include "key_schedule_turns.h"
 #include "vector_pass.h"
 
 namespace tavlock {
 namespace {
+
+// What a derivation unrolled for one key length needs of the key, laid out
+// for it.
+struct MixSteps {
+  std::array<std::uint8_t, AlphabetSize> key_positions{};  // of the key's own turns
+  std::uint32_t free_after_key = 0;
+};
+
+// A derivation unrolled for one key length: reads from[0..26), writes
+// to[0..26), as KeySchedule::Mix does.
+using UnrolledMix = void (*)(const MixSteps& steps, const char* from, char* to);
 
 #if TAVLOCK_VECTOR_PASS
 // Where each turn's letter lands in the result: the chosen letters are cut
@@ -36,7 +49,7 @@ constexpr std::array<std::uint8_t, AlphabetSize> ResultPlaces(std::size_t length
 // the next let the processor start the next before the last one's turns are
 // done, and that chain of derivations is what bounds a pass fed by a chain.
 template <std::size_t Length>
-TAVLOCK_VECTOR_TARGET void MixUnrolled(const detail::MixSteps& steps, const char* from, char* to) {
+TAVLOCK_VECTOR_TARGET void MixUnrolled(const MixSteps& steps, const char* from, char* to) {
   // With 25 key letters the last turn finds a single position left, which
   // KeySchedule counts among the key's own.
   constexpr std::size_t fixed = Length == AlphabetSize - 1 ? AlphabetSize : Length;
@@ -68,33 +81,45 @@ constexpr auto Unrolled = UnrolledVersions(std::make_index_sequence<AlphabetSize
 
 }  // namespace
 
-AlphabetChain::AlphabetChain(std::string_view key, std::string_view prekey_alphabet)
-    : schedule_(key) {
-  Start(prekey_alphabet);
-}
+// Aligned to a cache line: a chain feeding a pass from another thread keeps
+// its state off the lines the pass reads.
+class alignas(64) AlphabetChain::State {
+ public:
+  template <typename KeyView>
+  State(KeyView key, std::string_view prekey_alphabet);
+  Alphabet Next();
+  std::size_t KeyLength() const { return schedule_.length(); }
 
-AlphabetChain::AlphabetChain(std::u16string_view key, std::string_view prekey_alphabet)
-    : schedule_(key) {
-  Start(prekey_alphabet);
-}
+ private:
+  KeySchedule schedule_;
+  MixSteps steps_;
+  // Where this machine has a version for the key's length; else the
+  // schedule derives.
+  UnrolledMix unrolled_ = nullptr;
+  // The alphabet Next returns next, and room for the one after: each
+  // derivation reads one and writes the other.
+  std::array<Alphabet, 2> alphabets_{};
+  std::size_t latest_ = 0;  // alphabets_[latest_] is returned next
+};
 
-void AlphabetChain::Start(std::string_view prekey_alphabet) {
+template <typename KeyView>
+AlphabetChain::State::State(KeyView key, std::string_view prekey_alphabet) : schedule_(key) {
   const Alphabet prekey(prekey_alphabet);  // throws before anything is derived
-  steps_.key_positions = schedule_.key_positions_;
-  steps_.free_after_key = schedule_.free_after_key_;
+  steps_.key_positions = schedule_.key_positions();
+  steps_.free_after_key = schedule_.free_after_key();
 #if TAVLOCK_VECTOR_PASS
-  const std::size_t length = schedule_.length_;
+  const std::size_t length = schedule_.length();
   if (detail::vector::MachineRuns() && length >= 2) unrolled_ = Unrolled[length - 2];
 #endif
-  schedule_.Mix(prekey.view().data(), alphabets_[latest_].letters_.data());
+  schedule_.Mix(prekey.view().data(), LettersOf(alphabets_[latest_]));
 }
 
 // Derives the alphabet after the one returned, reading the letters the last
 // derivation stored one by one as they were stored; the whole alphabet is
 // copied out only once the new derivation is under way.
-Alphabet AlphabetChain::Next() {
-  const char* const latest = alphabets_[latest_].letters_.data();
-  char* const after = alphabets_[latest_ ^ 1].letters_.data();
+Alphabet AlphabetChain::State::Next() {
+  const char* const latest = alphabets_[latest_].view().data();
+  char* const after = LettersOf(alphabets_[latest_ ^ 1]);
   if (unrolled_) {
     unrolled_(steps_, latest, after);
   } else {
@@ -102,5 +127,19 @@ Alphabet AlphabetChain::Next() {
   }
   return alphabets_[std::exchange(latest_, latest_ ^ 1)];
 }
+
+AlphabetChain::AlphabetChain(std::string_view key, std::string_view prekey_alphabet)
+    : state_(std::make_unique<State>(key, prekey_alphabet)) {}
+
+AlphabetChain::AlphabetChain(std::u16string_view key, std::string_view prekey_alphabet)
+    : state_(std::make_unique<State>(key, prekey_alphabet)) {}
+
+AlphabetChain::AlphabetChain(AlphabetChain&&) noexcept = default;
+AlphabetChain& AlphabetChain::operator=(AlphabetChain&&) noexcept = default;
+AlphabetChain::~AlphabetChain() = default;
+
+Alphabet AlphabetChain::Next() { return state_->Next(); }
+
+std::size_t AlphabetChain::KeyLength() const { return state_->KeyLength(); }
 
 }  // namespace tavlock

@@ -1,8 +1,9 @@
-#include "tavlock/key_schedule.h"
+#include "key_schedule.h"
 
 #include <algorithm>
 
 #include "ascii.h"
+#include "derived_alphabet.h"
 #include "key_schedule_turns.h"
 
 namespace tavlock {
@@ -58,7 +59,7 @@ void KeySchedule::Mix(const char* from, char* to) const {
 
 Alphabet KeySchedule::Mix(const Alphabet& from) const {
   Alphabet result;
-  Mix(from.letters_.data(), result.letters_.data());
+  Mix(from.view().data(), LettersOf(result));
   return result;
 }
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "tavlock/key_schedule.h"
+#include "key_schedule.h"
 
 namespace tavlock {
 namespace detail {

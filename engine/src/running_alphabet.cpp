@@ -1,9 +1,13 @@
 #include "tavlock/running_alphabet.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "ascii.h"
+#include "key_schedule.h"
 #include "key_schedule_turns.h"
 #include "vector_pass.h"
 
@@ -39,27 +43,107 @@ constexpr bool MachineRuns() { return false; }
 
 }  // namespace
 
-RunningAlphabet::RunningAlphabet(CipherDirection direction, std::string_view key,
-                                 std::string_view prekey_alphabet, AlphabetLog& log)
-    : direction_(direction), schedule_(std::in_place, key), log_(log), vector_(MachineRuns()) {
-  Start(prekey_alphabet);
-}
+class RunningAlphabet::State {
+ public:
+  template <typename KeyView>
+  State(CipherDirection direction, KeyView key, std::string_view prekey_alphabet, AlphabetLog& log)
+      : direction_(direction), schedule_(std::in_place, key), log_(log), vector_(MachineRuns()) {
+    Start(prekey_alphabet);
+  }
+  State(CipherDirection direction, AlphabetSource& source, AlphabetLog& log)
+      : direction_(direction), source_(&source), log_(log), vector_(MachineRuns()) {
+    StartFromSource();
+  }
 
-RunningAlphabet::RunningAlphabet(CipherDirection direction, std::u16string_view key,
-                                 std::string_view prekey_alphabet, AlphabetLog& log)
-    : direction_(direction), schedule_(std::in_place, key), log_(log), vector_(MachineRuns()) {
-  Start(prekey_alphabet);
-}
+  template <typename CharT>
+  void TransformUnits(const CharT* in, std::size_t size, CharT* out);
 
-RunningAlphabet::RunningAlphabet(CipherDirection direction, AlphabetSource& source,
-                                 AlphabetLog& log)
-    : direction_(direction), source_(&source), log_(log), vector_(MachineRuns()) {
-  StartFromSource();
-}
+  std::uint64_t LettersHandled() const { return periods_ * RekeyPeriod + period_count_; }
+  std::string_view CurrentAlphabet() const { return {Slot(0).letters.data(), AlphabetSize}; }
+
+ private:
+  // An alphabet with the lookup tables its letters are transformed with,
+  // each padded to whole 16-byte rows.
+  struct Period {
+    // The letters in the order the derivation chose them (see KeySchedule).
+    alignas(16) std::array<char, 32> work{};
+    alignas(16) std::array<char, 32> letters{};  // [26, 32) stay 0
+    // Letter numbers, 1 for "A" to 26 for "Z": numbers[pos] is
+    // letters[pos] & 31.
+    alignas(16) std::array<std::uint8_t, 32> numbers{};
+    // Deciphering looks letters up by number: positions[n] is the zero-based
+    // position of letter number n.
+    alignas(16) std::array<std::uint8_t, 32> positions{};
+    // shifts[j] is the number of the letter that shifts the j-th letter
+    // counted from the period's start (the shift plus one) for j below 25,
+    // and past that the next alphabet's letters themselves, so that the
+    // letters of a row, from any point inside the period on, find their
+    // shifts in one run of entries.
+    alignas(16) std::array<std::uint8_t, 64> shifts{};
+  };
+  // Alphabets are derived ahead of use: the sequence of alphabets does not
+  // depend on the text, and a derivation is a long chain of dependent steps,
+  // best spread over the letters transformed meanwhile. Each alphabet moves
+  // through the ring one stage a period, its tables made from letters written
+  // a period before (reading bytes back as a 16-byte row right after storing
+  // them one by one has to wait for the stores). By places after the current
+  // alphabet, the stages are:
+  //   0, 1  the current and the next alphabet, with all their tables;
+  //   2     letters in position order;
+  //   3     letters in turn order, as derived;
+  //   4     being derived, a few turns at a time.
+  // A pass fed by a source takes each alphabet from it into stage 2 and
+  // leaves stages 3 and 4 unused. The log still hears of each alphabet only
+  // when the pass reaches it.
+  static constexpr std::size_t RingSize = 5;
+
+  template <typename CharT>
+  void TransformPortable(const CharT* in, std::size_t size, CharT* out);
+  template <typename CharT>
+  void TransformVector(const CharT* in, std::size_t size, CharT* out);
+  // The vector path's loop over whole rows; returns the units done.
+  // `Derives` is false for a pass fed by a source.
+  template <CipherDirection Direction, bool Derives, typename CharT>
+  std::size_t TransformRows(const CharT* in, std::size_t size, CharT* out);
+  void Start(std::string_view prekey_alphabet);
+  void StartFromSource();
+  // Moves every alphabet on by one stage once a period's letters are done.
+  void NextPeriod();
+  void Rotate();
+  void FlushLog();
+  // The tables of the alphabet `ahead` places on, from its letters and
+  // those of the one after it.
+  void FillTables(std::size_t ahead);
+  void FillPositions(Period& period) const;
+  void TakeFromSource(Period& period);
+  void BeginDerivation();
+  Period& Slot(std::size_t ahead) {
+    const std::size_t at = current_ + ahead;
+    return ring_[at < RingSize ? at : at - RingSize];
+  }
+  const Period& Slot(std::size_t ahead) const {
+    const std::size_t at = current_ + ahead;
+    return ring_[at < RingSize ? at : at - RingSize];
+  }
+
+  CipherDirection direction_;
+  std::optional<KeySchedule> schedule_;  // empty when a source gives the alphabets
+  AlphabetSource* source_ = nullptr;
+  AlphabetLog& log_;
+  bool vector_;  // whether this machine runs the vector path
+  std::array<Period, RingSize> ring_{};
+  std::size_t current_ = 0;       // ring_[current_] holds the current alphabet
+  detail::Progress progress_;     // of the derivation into Slot(4), if any
+  std::size_t period_count_ = 0;  // letters since the last re-mix, 0 to 24
+  std::uint64_t periods_ = 0;     // periods completed
+  // Alphabets the vector path has reached but not yet handed to the log.
+  std::array<std::array<char, 32>, 8> pending_{};
+  std::size_t pending_count_ = 0;
+};
 
 // Fills every stage of the ring at once, as the stages would stand at the
 // start of a period.
-void RunningAlphabet::Start(std::string_view prekey_alphabet) {
+void RunningAlphabet::State::Start(std::string_view prekey_alphabet) {
   const Alphabet prekey(prekey_alphabet);  // throws before anything is logged
   schedule_->Mix(prekey.view().data(), Slot(0).letters.data());
   log_.Append(CurrentAlphabet());
@@ -72,7 +156,7 @@ void RunningAlphabet::Start(std::string_view prekey_alphabet) {
 }
 
 // The same for a pass fed by a source, which fills stages 0 to 2 only.
-void RunningAlphabet::StartFromSource() {
+void RunningAlphabet::State::StartFromSource() {
   TakeFromSource(Slot(0));
   log_.Append(CurrentAlphabet());
   TakeFromSource(Slot(1));
@@ -81,12 +165,12 @@ void RunningAlphabet::StartFromSource() {
   FillTables(1);
 }
 
-void RunningAlphabet::TakeFromSource(Period& period) {
+void RunningAlphabet::State::TakeFromSource(Period& period) {
   const Alphabet alphabet = source_->Next();
   std::memcpy(period.letters.data(), alphabet.view().data(), AlphabetSize);
 }
 
-void RunningAlphabet::FillTables(std::size_t ahead) {
+void RunningAlphabet::State::FillTables(std::size_t ahead) {
   Period& period = Slot(ahead);
   for (std::size_t pos = 0; pos < period.numbers.size(); ++pos) {
     period.numbers[pos] = static_cast<std::uint8_t>(period.letters[pos] & 31);
@@ -98,12 +182,12 @@ void RunningAlphabet::FillTables(std::size_t ahead) {
 
 // Moves every alphabet on by one stage, once the derivation in progress is
 // done.
-void RunningAlphabet::Rotate() {
+void RunningAlphabet::State::Rotate() {
   current_ = current_ + 1 < RingSize ? current_ + 1 : 0;
   ++periods_;
 }
 
-void RunningAlphabet::FlushLog() {
+void RunningAlphabet::State::FlushLog() {
   const std::size_t pending = pending_count_;
   pending_count_ = 0;  // first: should the log throw, nothing is handed over twice
   for (std::size_t i = 0; i < pending; ++i) log_.Append({pending_[i].data(), AlphabetSize});
@@ -111,7 +195,7 @@ void RunningAlphabet::FlushLog() {
 
 // Deciphering's table, from the letter numbers: a scatter no vector step
 // does, so one store per letter, unrolled.
-void RunningAlphabet::FillPositions(Period& period) const {
+void RunningAlphabet::State::FillPositions(Period& period) const {
   if (direction_ != CipherDirection::Decipher) return;
 #if defined(__GNUC__)
 #pragma GCC unroll 26
@@ -121,11 +205,11 @@ void RunningAlphabet::FillPositions(Period& period) const {
   }
 }
 
-void RunningAlphabet::BeginDerivation() {
+void RunningAlphabet::State::BeginDerivation() {
   progress_ = schedule_->Begin<Order::ByTurn>(Slot(3).work.data(), Slot(4).work.data()).Where();
 }
 
-void RunningAlphabet::NextPeriod() {
+void RunningAlphabet::State::NextPeriod() {
   if (!source_) {
     schedule_->Resume<Order::ByTurn>(progress_, Slot(3).work.data(), Slot(4).work.data()).Finish();
   }
@@ -136,7 +220,7 @@ void RunningAlphabet::NextPeriod() {
   } else {
     Period& after = Slot(2);
     for (std::size_t pos = 0; pos < AlphabetSize; ++pos) {
-      after.letters[pos] = after.work[schedule_->turn_at_[pos]];
+      after.letters[pos] = after.work[schedule_->turn_at()[pos]];
     }
   }
   FillTables(1);
@@ -147,7 +231,7 @@ void RunningAlphabet::NextPeriod() {
 // mask keeps the result for letters only: prose mixes letters and blanks too
 // irregularly for a branch to predict well.
 template <typename CharT>
-void RunningAlphabet::TransformPortable(const CharT* in, std::size_t size, CharT* out) {
+void RunningAlphabet::State::TransformPortable(const CharT* in, std::size_t size, CharT* out) {
   const bool encipher = direction_ == CipherDirection::Encipher;
   std::size_t count = period_count_;
   const Period* period = &Slot(0);
@@ -202,8 +286,9 @@ constexpr std::size_t TurnsPer16Units = 8;
 // fed by a source takes no turns: it takes each alphabet from the source
 // when a period ends.
 template <CipherDirection Direction, bool Derives, typename CharT>
-TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in, std::size_t size,
-                                                                 CharT* out) {
+TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::State::TransformRows(const CharT* in,
+                                                                        std::size_t size,
+                                                                        CharT* out) {
   namespace v = detail::vector;
   constexpr bool encipher = Direction == CipherDirection::Encipher;
   constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
@@ -279,8 +364,8 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
     __m128i letters_high;
     if constexpr (Derives) {
       const auto work = v::LoadTable<16>(after.work.data());
-      letters_low = v::Lookup(work, v::Split(v::Load16(schedule_->turn_at_.data())));
-      letters_high = v::Lookup(work, v::Split(v::Load16(schedule_->turn_at_.data() + 16)));
+      letters_low = v::Lookup(work, v::Split(v::Load16(schedule_->turn_at().data())));
+      letters_high = v::Lookup(work, v::Split(v::Load16(schedule_->turn_at().data() + 16)));
       v::Store(after.letters.data(), letters_low);
       v::Store(after.letters.data() + 16, letters_high);
     } else {
@@ -311,16 +396,16 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
     // fill. With a one-letter key, Begin takes the whole derivation.
     if constexpr (Derives) {
       const KeySchedule& schedule = *schedule_;
-      if (schedule.length_ == 1) {
+      if (schedule.length() == 1) {
         progress_ =
             schedule.Begin<Order::ByTurn>(stage[3]->work.data(), stage[4]->work.data()).Where();
       } else {
         const auto derived = v::LoadTable<16>(stage[3]->work.data());
         v::Store(stage[4]->work.data(),
-                 v::Lookup(derived, v::Split(v::Load16(schedule.key_turns_.data()))));
+                 v::Lookup(derived, v::Split(v::Load16(schedule.key_turns().data()))));
         v::Store(stage[4]->work.data() + 16,
-                 v::Lookup(derived, v::Split(v::Load16(schedule.key_turns_.data() + 16))));
-        progress_ = {schedule.fixed_turns_, schedule.free_after_key_};
+                 v::Lookup(derived, v::Split(v::Load16(schedule.key_turns().data() + 16))));
+        progress_ = {schedule.fixed_turns(), schedule.free_after_key()};
       }
     }
   }
@@ -330,7 +415,7 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::TransformRows(const CharT* in
 }
 
 template <typename CharT>
-void RunningAlphabet::TransformVector(const CharT* in, std::size_t size, CharT* out) {
+void RunningAlphabet::State::TransformVector(const CharT* in, std::size_t size, CharT* out) {
   constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
   const bool encipher = direction_ == CipherDirection::Encipher;
   auto transform_rows = [&](const CharT* from, std::size_t units, CharT* to) {
@@ -355,14 +440,14 @@ void RunningAlphabet::TransformVector(const CharT* in, std::size_t size, CharT* 
 #else
 
 template <typename CharT>
-void RunningAlphabet::TransformVector(const CharT* in, std::size_t size, CharT* out) {
+void RunningAlphabet::State::TransformVector(const CharT* in, std::size_t size, CharT* out) {
   TransformPortable(in, size, out);
 }
 
 #endif  // TAVLOCK_VECTOR_PASS
 
 template <typename CharT>
-void RunningAlphabet::TransformUnits(const CharT* in, std::size_t size, CharT* out) {
+void RunningAlphabet::State::TransformUnits(const CharT* in, std::size_t size, CharT* out) {
   if (vector_) {
     TransformVector(in, size, out);
   } else {
@@ -370,12 +455,32 @@ void RunningAlphabet::TransformUnits(const CharT* in, std::size_t size, CharT* o
   }
 }
 
+RunningAlphabet::RunningAlphabet(CipherDirection direction, std::string_view key,
+                                 std::string_view prekey_alphabet, AlphabetLog& log)
+    : state_(std::make_unique<State>(direction, key, prekey_alphabet, log)) {}
+
+RunningAlphabet::RunningAlphabet(CipherDirection direction, std::u16string_view key,
+                                 std::string_view prekey_alphabet, AlphabetLog& log)
+    : state_(std::make_unique<State>(direction, key, prekey_alphabet, log)) {}
+
+RunningAlphabet::RunningAlphabet(CipherDirection direction, AlphabetSource& source,
+                                 AlphabetLog& log)
+    : state_(std::make_unique<State>(direction, source, log)) {}
+
+RunningAlphabet::RunningAlphabet(RunningAlphabet&&) noexcept = default;
+RunningAlphabet& RunningAlphabet::operator=(RunningAlphabet&&) noexcept = default;
+RunningAlphabet::~RunningAlphabet() = default;
+
+std::uint64_t RunningAlphabet::LettersHandled() const { return state_->LettersHandled(); }
+
+std::string_view RunningAlphabet::CurrentAlphabet() const { return state_->CurrentAlphabet(); }
+
 void RunningAlphabet::Transform(std::string_view piece, char* out) {
-  TransformUnits(piece.data(), piece.size(), out);
+  state_->TransformUnits(piece.data(), piece.size(), out);
 }
 
 void RunningAlphabet::Transform(std::u16string_view piece, char16_t* out) {
-  TransformUnits(piece.data(), piece.size(), out);
+  state_->TransformUnits(piece.data(), piece.size(), out);
 }
 
 std::string RunningAlphabet::Feed(std::string_view piece) {

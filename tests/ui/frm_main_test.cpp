@@ -36,8 +36,9 @@ bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c
 
 // The log line the pre-key box adds for `prekey`, when it adds one.
 std::vector<std::string> prekeyLines(const QString& prekey) {
-  if (tavlock::CleanKey(u16(prekey)).empty()) return {};
-  return {prekeyAlphabet(prekey).toStdString()};
+  tavlock::AlphabetCollector log;
+  tavlock::PreKeyAlphabet(u16(prekey), log);
+  return log.alphabets();
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ std::u16string CleanKey(std::u16string_view text);
 Alphabet MixAlphabet(std::string_view key, std::string_view alphabet, AlphabetLog& log);
 Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet, AlphabetLog& log);
 
+// The pre-key alphabet of `prekey` (raw): PlainAlphabet when the pre-key has
+// no letter, nothing logged; otherwise MixAlphabet(prekey, PlainAlphabet,
+// log).
+Alphabet PreKeyAlphabet(std::string_view prekey, AlphabetLog& log);
+Alphabet PreKeyAlphabet(std::u16string_view prekey, AlphabetLog& log);
+
 // A whole pass: the text with every ASCII letter enciphered (deciphered) in
 // its own case; the result has the same length. The log receives the first
 // alphabet, then one alphabet per RekeyPeriod letters. Throws as MixAlphabet

@@ -40,10 +40,6 @@ class KeySchedule {
   // must not overlap.
   void Mix(const char* from, char* to) const;
 
- private:
-  friend class RunningAlphabet;  // spreads derivations over its letters
-  friend class AlphabetChain;    // derives one after another
-
   // A derivation can also be taken a few turns at a time, so that a pass can
   // spread one over the letters it transforms meanwhile; detail::Turns does
   // so. It writes the chosen letters in the order of the turns (the work
@@ -55,6 +51,14 @@ class KeySchedule {
   inline detail::Turns<FromOrder> Resume(detail::Progress progress, const char* from,
                                          char* work) const;
 
+  std::size_t length() const { return length_; }
+  std::size_t fixed_turns() const { return fixed_turns_; }
+  const std::array<std::uint8_t, AlphabetSize>& key_positions() const { return key_positions_; }
+  const std::array<std::uint8_t, 32>& key_turns() const { return key_turns_; }
+  std::uint32_t free_after_key() const { return free_after_key_; }
+  const std::array<std::uint8_t, 32>& turn_at() const { return turn_at_; }
+
+ private:
   template <typename CharT>
   void Build(std::basic_string_view<CharT> key);
 
