@@ -16,7 +16,7 @@
 namespace tavlock::detail::vector {
 
 // Not itself built for AVX2: it runs everywhere, to find out.
-inline bool MachineRuns() {
+inline bool ProcessorHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
