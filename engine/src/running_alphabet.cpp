@@ -392,7 +392,11 @@ constexpr std::size_t TurnsPer16Units = 8;
 
 }  // namespace
 
-// The portable pass's loop, a row of units at a time. Built for AVX2 (the
+// The portable pass's loop, a row of units at a time: the same lookups, by
+// shuffles of 32-entry tables, for every unit of the row at once. Against
+// the portable pass (BM_TransformEncipher, engine_bench against
+// engine_bench_portable, same run): 140 against 760 us per 256 KiB with a
+// 26-letter key, 389 against 970 with 9 letters, 923 against 1545 with one. Built for AVX2 (the
 // declaration carries no target; only this definition exists). Byte texts
 // go by rows of 32: a period of prose spans about one. A row whose letters
 // would reach a third alphabet (past the next) goes by its first 16 bytes
