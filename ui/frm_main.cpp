@@ -335,12 +335,12 @@ void frmMain::PreKey_Change() {
   QString alphabet = BoxCipher::plainAlphabet();
   if (!prekey.isEmpty()) {
     try {
-      alphabet = BoxCipher::mixAlphabet(prekey, alphabet, log_);
+      alphabet = log_.record(
+          [&](tavlock::AlphabetLog& log) { return BoxCipher::mixAlphabet(prekey, alphabet, log); });
     } catch (const tavlock::EmptyKeyError&) {
       // A pre-key without letters counts as none: nothing to derive or log.
     }
   }
-  log_.flush();
   KAS->setText(alphabet);
 }
 
@@ -353,27 +353,25 @@ void frmMain::Decrypt_Click() {
 void frmMain::cipherAction(tavlock::CipherDirection direction, TextBox* from, TextBox* to) {
   const QString action =
       direction == tavlock::CipherDirection::Encipher ? tr("Encrypt") : tr("Decrypt");
-  const std::uint64_t linesBefore = log_.lines();
-  Text1->setText(QString());
+  log_.clear();
   PreKey->setText(BoxCipher::cleanKey(PreKey->text()));
   Key->setText(BoxCipher::cleanKey(Key->text()));
   QString result;
   std::uint64_t letters = 0;
   try {
-    result =
-        BoxCipher::cipherText(direction, from->text(), Key->text(), KAS->text(), log_, &letters);
+    result = log_.record([&](tavlock::AlphabetLog& log) {
+      return BoxCipher::cipherText(direction, from->text(), Key->text(), KAS->text(), log,
+                                   &letters);
+    });
   } catch (const tavlock::EmptyKeyError&) {
-    log_.flush();
     sbStatusText->setText(tr("%1: nothing transformed, the key has no letter.").arg(action));
     Dialogs::message(this, tr("The key needs at least one letter A to Z."), QMessageBox::Warning);
     return;
   }
-  log_.flush();
   to->setText(result);
-  sbStatusText->setText(
-      tr("%1: %2 transformed, %3 derived.")
-          .arg(action, counted(letters, tr("letter"), tr("letters")),
-               counted(log_.lines() - linesBefore, tr("alphabet"), tr("alphabets"))));
+  sbStatusText->setText(tr("%1: %2 transformed, %3 derived.")
+                            .arg(action, counted(letters, tr("letter"), tr("letters")),
+                                 counted(log_.lines(), tr("alphabet"), tr("alphabets"))));
 }
 
 void frmMain::Command1_Click() {
