@@ -260,7 +260,7 @@ void frmMain::Form_Load() {
   const float height = store.number(SettingsStore::MainHeight);
   placeWindow(storedPlacementOnScreens(left, top, width, height));
   KAS->setText(BoxCipher::plainAlphabet());
-  if (const std::optional<QString> key = store.text(SettingsStore::DefaultKey)) Key->setText(*key);
+  Key->setText(store.text(SettingsStore::DefaultKey));
 }
 
 void frmMain::Form_Unload() {
