@@ -283,7 +283,7 @@ void frmMain::Form_Unload() {
   store.setNumber(SettingsStore::MainWidth, static_cast<float>(pixelsToTwips(outer.width(), dpi)));
   store.setNumber(SettingsStore::MainHeight,
                   static_cast<float>(pixelsToTwips(outer.height(), dpi)));
-  // A store that cannot be written keeps what it held; closing goes on.
+  // Closing goes on whether or not the store could be written.
   store.save();
 }
 

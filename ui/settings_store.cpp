@@ -82,9 +82,6 @@ void Store::setNumber(const Number& value, float number) {
   settings_.setValue(value.key, numberText(number));
 }
 
-bool Store::save() {
-  settings_.sync();
-  return settings_.status() == QSettings::NoError;
-}
+void Store::save() { settings_.sync(); }
 
 }  // namespace SettingsStore

@@ -56,9 +56,9 @@ class Store {
   QString text(const Text& value) const;
 
   void setNumber(const Number& value, float number);
-  // Writes what was set. False when the store could not be written; what
-  // it held then stays as it was.
-  bool save();
+  // Writes what was set. A store that cannot be written keeps what it held;
+  // nobody is told.
+  void save();
 
  private:
   QSettings settings_;
