@@ -93,7 +93,7 @@ std::vector<std::string> Words(const char* path, std::size_t count, unsigned see
 
 Alphabet PrekeyAlphabet(const std::string& prekey) {
   NullAlphabetLog log;
-  return CleanKey(prekey).empty() ? Alphabet{} : MixAlphabet(prekey, PlainAlphabet, log);
+  return PreKeyAlphabet(prekey, log);
 }
 
 // ---- speed ----
@@ -111,20 +111,17 @@ double MixAlphabetRate() {
   return static_cast<double>(calls) / Seconds(start);
 }
 
-double ScheduleMixRate() {
-  const KeySchedule schedule("lighthouse");
-  std::array<char, 26> a;
-  std::array<char, 26> b;
-  std::copy_n(PlainAlphabet.data(), 26, a.data());
+// The engine's fastest public derivations: one chain re-mixing its alphabet.
+double ChainRate() {
+  AlphabetChain chain("lighthouse", PlainAlphabet);
   std::uint64_t calls = 0;
+  char last = 0;
   const auto start = Clock::now();
   do {
-    for (int i = 0; i < 10000; ++i) {
-      schedule.Mix(a.data(), b.data());
-      std::swap(a, b);
-    }
+    for (int i = 0; i < 10000; ++i) last ^= chain.Next()[0];
     calls += 10000;
   } while (Seconds(start) < 0.5);
+  std::printf("  (%d)\n", last);
   return static_cast<double>(calls) / Seconds(start);
 }
 
@@ -144,9 +141,9 @@ int Speed(const std::string& held_out) {
 
   std::printf("MixAlphabet, one thread:\n");
   const double mix_rate = MixAlphabetRate();
-  const double schedule_rate = ScheduleMixRate();
-  std::printf("  MixAlphabet calls/s: %.3g; KeySchedule::Mix calls/s: %.3g\n", mix_rate,
-              schedule_rate);
+  const double chain_rate = ChainRate();
+  std::printf("  MixAlphabet calls/s: %.3g; AlphabetChain::Next calls/s: %.3g\n", mix_rate,
+              chain_rate);
 
   // Random keys and pre-keys of word lengths: 4,000 x 25 = 100,000 pairs.
   std::vector<std::string> keys;
@@ -161,8 +158,8 @@ int Speed(const std::string& held_out) {
   for (int round = 0; round < 3; ++round) one = std::max(one, CrackRate(cipher, keys, prekeys, 1));
   std::printf(
       "crack, one thread: %.3g pairs/s = %.2f x MixAlphabet calls/s, %.2f x "
-      "KeySchedule::Mix calls/s\n",
-      one, one / mix_rate, one / schedule_rate);
+      "AlphabetChain::Next calls/s\n",
+      one, one / mix_rate, one / chain_rate);
 
   // Each run gives every thread 10^6 pairs (100,000 keys, 10 pre-keys a
   // thread), so that the setup before the threads start weighs the same.
@@ -234,12 +231,10 @@ void ThresholdFigures(const std::string& held_out) {
   const internal::PairScorer scorer(EncipherText(plain, "lighthouse", PlainAlphabet, log));
   std::size_t wrong = 200000;
   std::size_t wrong_above = 0;
-  std::array<char, 26> first;
   std::array<std::uint8_t, 200> letters;
   for (std::size_t i = 0; i < wrong; ++i) {
-    const KeySchedule key(RandomKey(rng, 3 + rng() % 10));
-    wrong_above +=
-        scorer.QuickScore(key, PlainAlphabet.data(), first.data(), letters.data()) >= threshold;
+    const std::string key = RandomKey(rng, 3 + rng() % 10);
+    wrong_above += scorer.QuickScore(key, Alphabet{}, letters.data()) >= threshold;
   }
   std::printf(
       "quick-score threshold %.2f: %.2f%% of %zu English periods below, %.3f%% of %zu "

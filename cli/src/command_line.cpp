@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -10,6 +11,7 @@
 
 #include "command_table.h"
 #include "tavlock/cli/printable.h"
+#include "text_join.h"
 
 namespace tavlock::cli {
 namespace {
@@ -38,7 +40,9 @@ std::string Spelling(const OptionEntry& entry, bool as_long) {
   return std::string{'-', entry.short_name};
 }
 
-UsageError Error(std::string message) {
+// A refusal, its message joined from `parts`.
+UsageError Error(std::initializer_list<std::string_view> parts) {
+  std::string message = Cat(parts);
   message.append(" (see '").append(ProgramName).append(" --help')");
   return UsageError{std::move(message)};
 }
@@ -79,8 +83,8 @@ const OptionEntry* FindShort(char name) {
 // command does not take is reported as such.
 template <typename Takes>
 std::variant<const OptionEntry*, UsageError> FindLong(std::string_view name, Takes takes) {
-  const std::string typed = "--" + std::string(name);
-  if (name.empty()) return Error("unknown option " + Quoted(typed));
+  const std::string typed = Cat({"--", name});
+  if (name.empty()) return Error({"unknown option ", Quoted(typed)});
   if (const OptionEntry* exact = table::FindOption(name)) return exact;
   for (const bool own_only : {true, false}) {
     std::vector<const OptionEntry*> matches;
@@ -93,10 +97,10 @@ std::variant<const OptionEntry*, UsageError> FindLong(std::string_view name, Tak
     if (matches.size() > 1) {
       std::vector<std::string> names;
       for (const OptionEntry* match : matches) names.push_back(LongSpelling(*match));
-      return Error("option " + Quoted(typed) + " is ambiguous: " + Listed(names, " or "));
+      return Error({"option ", Quoted(typed), " is ambiguous: ", Listed(names, " or ")});
     }
   }
-  return Error("unknown option " + Quoted(typed));
+  return Error({"unknown option ", Quoted(typed)});
 }
 
 bool IsSet(const Command& command, const OptionEntry& entry) {
@@ -176,7 +180,7 @@ class Parser {
   std::optional<UsageError> ShortCluster(std::string_view cluster) {
     for (std::size_t j = 0; j < cluster.size() && !done_; ++j) {
       const OptionEntry* entry = FindShort(cluster[j]);
-      if (entry == nullptr) return Error("unknown option " + Quoted(std::string{'-', cluster[j]}));
+      if (entry == nullptr) return Error({"unknown option ", Quoted(std::string{'-', cluster[j]})});
       if (!entry->TakesValue()) {
         if (auto error = Take(*entry, false, std::nullopt)) return error;
         continue;
@@ -194,23 +198,23 @@ class Parser {
                                  std::optional<std::string_view> attached) {
     const std::string spelling = Spelling(entry, as_long);
     if (!table::TakesOption(command_, entry)) {
-      return Error(Quoted(command_.name) + " does not take option " + spelling);
+      return Error({Quoted(command_.name), " does not take option ", spelling});
     }
     if (!entry.TakesValue()) {
-      if (attached) return Error("option " + spelling + " takes no value");
+      if (attached) return Error({"option ", spelling, " takes no value"});
       Apply(entry, {});
       return std::nullopt;
     }
     if (!attached) {
-      if (next_ == args_.size()) return Error("option " + spelling + " needs a value");
+      if (next_ == args_.size()) return Error({"option ", spelling, " needs a value"});
       attached = args_[next_++];
     }
     const std::string_view value = *attached;
     if (entry.TakesFile() && value.empty()) {
-      return Error("option " + spelling + " needs a file name");
+      return Error({"option ", spelling, " needs a file name"});
     }
     if (entry.value == table::Value::Number && !ParseNumber(value)) {
-      return Error("option " + spelling + " needs a number, got " + Quoted(value));
+      return Error({"option ", spelling, " needs a number, got ", Quoted(value)});
     }
     Apply(entry, value);
     return std::nullopt;
@@ -238,10 +242,10 @@ class Parser {
 
   std::optional<UsageError> Operand(std::string_view operand) {
     if (!table::TakesOperand(command_)) {
-      return Error(Quoted(command_.name) + " takes no file operand, got " + Quoted(operand));
+      return Error({Quoted(command_.name), " takes no file operand, got ", Quoted(operand)});
     }
-    if (result_.input_file) return Error("unexpected second file operand " + Quoted(operand));
-    if (operand.empty()) return Error("the file operand is an empty name");
+    if (result_.input_file) return Error({"unexpected second file operand ", Quoted(operand)});
+    if (operand.empty()) return Error({"the file operand is an empty name"});
     result_.input_file = std::string(operand);
     return std::nullopt;
   }
@@ -256,8 +260,8 @@ class Parser {
       const OptionEntry& b = *table::FindOption(item.other);
       if (auto error = Exclusive(a, b)) return *error;
       if (!IsSet(result_, a) && !IsSet(result_, b)) {
-        return Error(Quoted(command_.name) + " needs option " + LongSpelling(a) + " or " +
-                     LongSpelling(b));
+        return Error(
+            {Quoted(command_.name), " needs option ", LongSpelling(a), " or ", LongSpelling(b)});
       }
     }
 
@@ -282,20 +286,20 @@ class Parser {
       readers.emplace_back("the text");
     if (!output_named) writers.emplace_back("the output");
     if (readers.size() == 2) {
-      return Error("standard input cannot hold both " + Listed(readers, " and "));
+      return Error({"standard input cannot hold both ", Listed(readers, " and ")});
     }
     if (readers.size() > 2) {
-      return Error("standard input cannot hold more than one of " + Listed(readers, " and "));
+      return Error({"standard input cannot hold more than one of ", Listed(readers, " and ")});
     }
     if (writers.size() > 1) {
-      return Error(Listed(writers, " and ") + " cannot both go to standard output");
+      return Error({Listed(writers, " and "), " cannot both go to standard output"});
     }
     return std::move(result_);
   }
 
   std::optional<UsageError> Exclusive(const OptionEntry& a, const OptionEntry& b) const {
     if (!IsSet(result_, a) || !IsSet(result_, b)) return std::nullopt;
-    return Error("options " + LongSpelling(a) + " and " + LongSpelling(b) + " cannot be combined");
+    return Error({"options ", LongSpelling(a), " and ", LongSpelling(b), " cannot be combined"});
   }
 
   const CommandEntry& command_;
@@ -322,7 +326,7 @@ std::optional<Action> InfoOption(std::string_view arg) {
 }  // namespace
 
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
-  if (args.empty()) return Error("missing command: " + CommandNames());
+  if (args.empty()) return Error({"missing command: ", CommandNames()});
 
   const std::string_view first = args[0];
   if (const std::optional<Action> info = InfoOption(first)) {
@@ -333,9 +337,9 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
   const CommandEntry* command = FindCommand(first);
   if (command == nullptr) {
     if (first.size() > 1 && first[0] == '-') {
-      return Error("missing command before " + Quoted(first) + ": " + CommandNames());
+      return Error({"missing command before ", Quoted(first), ": ", CommandNames()});
     }
-    return Error("unknown command " + Quoted(first));
+    return Error({"unknown command ", Quoted(first)});
   }
   return Parser(*command, args.subspan(1)).Run();
 }

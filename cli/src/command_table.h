@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -381,9 +382,9 @@ constexpr bool TakesOperand(const CommandEntry& command) {
   return false;
 }
 
-// Whether a row has the name. (Asked by name rather than by comparing a
-// found row's address with nullptr: with the sanitizers, g++ does not take
-// the first row's address as non-null in a constant expression.)
+// Every name a row uses must name a row: a typo fails the build. (Written
+// with indices: GCC's UndefinedBehaviorSanitizer makes pointer comparisons
+// unusable in constant expressions.)
 constexpr bool HasOption(std::string_view long_name) {
   for (const OptionEntry& entry : kOptions) {
     if (entry.long_name == long_name) return true;
@@ -398,9 +399,9 @@ constexpr bool HasGroup(std::string_view title) {
   return false;
 }
 
-// Every name a row uses must name a row: a typo fails the build.
 constexpr bool RowsAreConsistent() {
-  for (const OptionEntry& entry : kOptions) {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    const OptionEntry& entry = kOptions[i];
     if (entry.long_name.empty()) return false;
     const bool has_field = !std::holds_alternative<std::monostate>(entry.field);
     if (has_field == entry.action.has_value()) return false;
@@ -411,10 +412,10 @@ constexpr bool RowsAreConsistent() {
     if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
       return false;
     }
-    for (const OptionEntry& other : kOptions) {
-      if (&other == &entry) continue;
-      if (other.long_name == entry.long_name) return false;
-      if (entry.short_name != '\0' && other.short_name == entry.short_name) return false;
+    for (std::size_t j = 0; j < kOptions.size(); ++j) {
+      if (i == j) continue;
+      if (kOptions[j].long_name == entry.long_name) return false;
+      if (entry.short_name != '\0' && kOptions[j].short_name == entry.short_name) return false;
     }
   }
   for (const GroupEntry& group : kGroups) {

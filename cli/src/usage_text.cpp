@@ -9,6 +9,7 @@
 
 #include "command_table.h"
 #include "tavlock_version.h"
+#include "text_join.h"
 
 namespace tavlock::cli {
 namespace {
@@ -34,7 +35,7 @@ std::string Wrapped(std::string_view text, std::string first, std::string_view r
     pos = end + 1;
     if (word.empty()) continue;
     if (line_has_words && line.size() + 1 + word.size() > kWidth) {
-      out += line + '\n';
+      out.append(line).push_back('\n');
       line = std::string(rest);
       line_has_words = false;
     }
@@ -42,15 +43,19 @@ std::string Wrapped(std::string_view text, std::string first, std::string_view r
     line += word;
     line_has_words = true;
   }
-  out += line + '\n';
+  out.append(line).push_back('\n');
   return out;
 }
 
+// An option as a synopsis names it: by its short name when it has one.
+std::string Spelling(const OptionEntry& entry) {
+  if (entry.short_name != '\0') return {'-', entry.short_name};
+  return Cat({"--", entry.long_name});
+}
+
 std::string OptionUsage(const OptionEntry& entry) {
-  std::string text = entry.short_name != '\0' ? std::string{'-', entry.short_name}
-                                              : "--" + std::string(entry.long_name);
-  if (entry.TakesValue()) text += " " + std::string(entry.ValueName());
-  return text;
+  if (!entry.TakesValue()) return Spelling(entry);
+  return Cat({Spelling(entry), " ", entry.ValueName()});
 }
 
 // A command's synopsis as --help shows it: "[KEY OPTIONS] [--log FILE] [FILE]".
@@ -60,14 +65,14 @@ std::string Synopsis(const CommandEntry& command) {
     std::string part;
     switch (item.item) {
       case Item::Option:
-        part = "[" + OptionUsage(*table::FindOption(item.name)) + "]";
+        part = Cat({"[", OptionUsage(*table::FindOption(item.name)), "]"});
         break;
       case Item::Group:
-        part = "[" + std::string(item.name) + "]";
+        part = Cat({"[", item.name, "]"});
         break;
       case Item::OneOf:
-        part = "(" + OptionUsage(*table::FindOption(item.name)) + " | " +
-               OptionUsage(*table::FindOption(item.other)) + ")";
+        part = Cat({"(", OptionUsage(*table::FindOption(item.name)), " | ",
+                    OptionUsage(*table::FindOption(item.other)), ")"});
         break;
       case Item::Operand:
         part = "[FILE]";
@@ -82,12 +87,14 @@ std::string Synopsis(const CommandEntry& command) {
 }
 
 std::string OptionHelp(const OptionEntry& entry) {
-  std::string left = entry.short_name != '\0' ? std::string("  -") + entry.short_name + ", "
-                                              : std::string("      ");
-  left += "--" + std::string(entry.long_name);
-  if (entry.TakesValue()) left += " " + std::string(entry.ValueName());
+  std::string left =
+      entry.short_name != '\0' ? Cat({"  -", {&entry.short_name, 1}, ", "}) : std::string("      ");
+  left.append("--").append(entry.long_name);
+  if (entry.TakesValue()) left.append(" ").append(entry.ValueName());
   const std::string indent(kOptionColumn, ' ');
-  if (left.size() + 2 > kOptionColumn) return left + '\n' + Wrapped(entry.help, indent, indent);
+  if (left.size() + 2 > kOptionColumn) {
+    return Cat({left, "\n", Wrapped(entry.help, indent, indent)});
+  }
   left.resize(kOptionColumn, ' ');
   return Wrapped(entry.help, left, indent);
 }
@@ -104,20 +111,12 @@ std::string Roff(std::string_view text) {
 
 // An option in the man page's synopsis: `open` before it, `close` after it.
 std::string RoffOption(const OptionEntry& entry, std::string_view open, std::string_view close) {
-  std::string name = entry.short_name != '\0' ? std::string{'-', entry.short_name}
-                                              : "--" + std::string(entry.long_name);
-  name = Roff(name);
-  const std::string quoted_open = open.find(' ') != std::string_view::npos
-                                      ? "\"" + std::string(open) + "\""
-                                      : std::string(open);
-  if (!entry.TakesValue()) {
-    return ".RB " + quoted_open + " " + name + (close.empty() ? "" : " " + std::string(close)) +
-           "\n";
-  }
-  std::string out = ".RB " + quoted_open + " " + name + "\n";
-  out += ".IR " + std::string(entry.ValueName()) + (close.empty() ? "" : " " + std::string(close)) +
-         "\n";
-  return out;
+  const std::string name = Roff(Spelling(entry));
+  const std::string quoted_open =
+      open.find(' ') != std::string_view::npos ? Cat({"\"", open, "\""}) : std::string(open);
+  const std::string_view blank = close.empty() ? "" : " ";
+  if (!entry.TakesValue()) return Cat({".RB ", quoted_open, " ", name, blank, close, "\n"});
+  return Cat({".RB ", quoted_open, " ", name, "\n.IR ", entry.ValueName(), blank, close, "\n"});
 }
 
 std::string Lowered(std::string_view text) {
@@ -142,7 +141,7 @@ void AddOnce(std::vector<std::string>& words, std::string word) {
 }  // namespace
 
 std::string HelpText() {
-  std::string text = "Usage: " + std::string(ProgramName) + " COMMAND [OPTION]... [FILE]\n";
+  std::string text = Cat({"Usage: ", ProgramName, " COMMAND [OPTION]... [FILE]\n"});
   text += Wrapped(
       "Enciphers, deciphers and groups texts with Tavlock's running-alphabet cipher, a classical "
       "letter cipher for puzzles, teaching and hobby use. It does not protect real secrets.",
@@ -155,7 +154,7 @@ std::string HelpText() {
   }
   const std::string indent(2 + name_width + 2, ' ');
   for (const CommandEntry& command : table::kCommands) {
-    std::string name = "  " + std::string(command.name);
+    std::string name = Cat({"  ", command.name});
     name.resize(indent.size(), ' ');
     text += Wrapped(Synopsis(command), name, indent);
     text += Wrapped(command.help, indent, indent);
@@ -169,7 +168,7 @@ std::string HelpText() {
       "", "");
 
   for (const table::SectionEntry& section : table::kSections) {
-    text += "\n" + std::string(section.heading) + ":\n";
+    text += Cat({"\n", section.heading, ":\n"});
     for (const OptionEntry& entry : table::kOptions) {
       if (entry.section == section.section) text += OptionHelp(entry);
     }
@@ -184,20 +183,20 @@ std::string HelpText() {
   return text;
 }
 
-std::string VersionText() { return std::string(ProgramName) + " " + TAVLOCK_VERSION + "\n"; }
+std::string VersionText() { return Cat({ProgramName, " ", TAVLOCK_VERSION, "\n"}); }
 
 std::string ManSynopsis() {
   const std::string program = Roff(ProgramName);
   std::string out;
   for (const CommandEntry& command : table::kCommands) {
-    out += ".B " + program + " " + Roff(command.name) + "\n";
+    out += Cat({".B ", program, " ", Roff(command.name), "\n"});
     for (const UsageItem& item : command.usage) {
       switch (item.item) {
         case Item::Option:
           out += RoffOption(*table::FindOption(item.name), "[", "]");
           break;
         case Item::Group:
-          out += ".RI [ \"" + Lowered(item.name) + "\" ]\n";
+          out += Cat({".RI [ \"", Lowered(item.name), "\" ]\n"});
           break;
         case Item::OneOf:
           out += RoffOption(*table::FindOption(item.name), "(", "");
@@ -217,12 +216,12 @@ std::string ManSynopsis() {
     if (!entry.action) continue;
     if (!first) out += ".br\n";
     first = false;
-    out += ".B " + program + "\n";
-    const std::string long_name = Roff("--" + std::string(entry.long_name));
+    out += Cat({".B ", program, "\n"});
+    const std::string long_name = Roff(Cat({"--", entry.long_name}));
     if (entry.short_name != '\0') {
-      out += ".BR " + Roff(std::string{'-', entry.short_name}) + " | " + long_name + "\n";
+      out += Cat({".BR ", Roff(std::string{'-', entry.short_name}), " | ", long_name, "\n"});
     } else {
-      out += ".B " + long_name + "\n";
+      out += Cat({".B ", long_name, "\n"});
     }
   }
   return out;
@@ -235,7 +234,7 @@ std::string BashCompletion() {
   for (const OptionEntry& entry : table::kOptions) {
     if (!entry.action) continue;
     if (entry.short_name != '\0') info.push_back(std::string{'-', entry.short_name});
-    info.push_back("--" + std::string(entry.long_name));
+    info.push_back(Cat({"--", entry.long_name}));
   }
 
   std::string cases;
@@ -244,7 +243,7 @@ std::string BashCompletion() {
     std::vector<std::string> files;
     std::vector<std::string> values;
     table::ForEachOption(command, [&](const OptionEntry& entry) {
-      std::vector<std::string> spellings{"--" + std::string(entry.long_name)};
+      std::vector<std::string> spellings{Cat({"--", entry.long_name})};
       if (entry.short_name != '\0') spellings.push_back(std::string{'-', entry.short_name});
       for (const std::string& spelling : spellings) {
         AddOnce(options, spelling);
@@ -252,15 +251,15 @@ std::string BashCompletion() {
         if (entry.TakesValue() && !entry.TakesFile()) AddOnce(values, spelling);
       }
     });
-    cases += "    " + std::string(command.name) + ")\n";
-    cases += "      options='" + Words(options) + "'\n";
-    cases += "      files='" + Words(files) + "'\n";
-    cases += "      values='" + Words(values) + "'\n";
-    cases += std::string("      operand=") + (table::TakesOperand(command) ? "1" : "") + "\n";
+    cases += Cat({"    ", command.name, ")\n"});
+    cases += Cat({"      options='", Words(options), "'\n"});
+    cases += Cat({"      files='", Words(files), "'\n"});
+    cases += Cat({"      values='", Words(values), "'\n"});
+    cases += Cat({"      operand=", table::TakesOperand(command) ? "1" : "", "\n"});
     cases += "      ;;\n";
   }
 
-  return R"(# bash completion for tavlock-cli: its commands, the options each command
+  return Cat({R"(# bash completion for tavlock-cli: its commands, the options each command
 # takes, and file names where an option or the operand names a file.
 # Generated from tavlock-cli's option and command tables.
 
@@ -283,19 +282,19 @@ _tavlock_cli() {
 
   if ((COMP_CWORD == 1)); then
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W ')" +
-         Words(info) + R"(' -- "$cur"))
+      COMPREPLY=($(compgen -W ')",
+              Words(info), R"(' -- "$cur"))
     else
-      COMPREPLY=($(compgen -W ')" +
-         Words(commands) + R"(' -- "$cur"))
+      COMPREPLY=($(compgen -W ')",
+              Words(commands), R"(' -- "$cur"))
     fi
     return 0
   fi
 
   local options files values operand
   case ${COMP_WORDS[1]} in
-)" + cases +
-         R"(    *)
+)",
+              cases, R"(    *)
       return 0
       ;;
   esac
@@ -319,7 +318,7 @@ _tavlock_cli() {
 }
 
 complete -F _tavlock_cli tavlock-cli
-)";
+)"});
 }
 
 }  // namespace tavlock::cli

@@ -101,6 +101,31 @@ INSTANTIATE_TEST_SUITE_P(KeyLengthsPrekeysAndOffsets, CribRecovery,
                                           testing::ValuesIn(Prekeys), testing::ValuesIn(Stretches)),
                          CaseName);
 
+// 50 letters from place 10 leave 15 and 10 known letters in the periods
+// around the whole one: no two neighbours pin their alphabets down, and the
+// search from the whole period into both finds short and long keys. (It
+// gives up on most keys of 4 to 20 letters, and when more than six turns of
+// a long key stay untied; see the crib table of analysis_bench.)
+class CribAroundOneWholePeriod : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CribAroundOneWholePeriod, FindsTheKeyFromTheNeighboursLetters) {
+  std::mt19937 rng(static_cast<unsigned>(GetParam()) + 7);
+  const std::string key = analysis_test::RandomKey(rng, GetParam());
+  const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet("Harbour");
+  tavlock::NullAlphabetLog log;
+  const std::string& plain = analysis_test::Prose();
+  const std::string cipher = tavlock::EncipherText(plain, key, prekey_alphabet.view(), log);
+  const std::string crib = analysis_test::LettersOf(plain).substr(110, 50);
+  const std::optional<CribSolution> solution = SolveCrib({cipher, crib, std::nullopt, {}});
+  ASSERT_TRUE(solution) << key;
+  EXPECT_EQ(solution->offset, 110u);
+  EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
+            plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortAndLongKeys, CribAroundOneWholePeriod,
+                         testing::Values<std::size_t>(1, 2, 3, 25, 26, 30));
+
 TEST(Crib, ACribNotInTheTextHasNoSolution) {
   tavlock::NullAlphabetLog log;
   const std::string cipher =

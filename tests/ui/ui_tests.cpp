@@ -2,9 +2,11 @@
 // a temporary folder of its own.
 #include "ui_tests.h"
 
-#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+
+#include "window_system.h"
 
 int main(int argc, char** argv) {
   // Before any QSettings exists: the store's folder is fixed at its first use.
@@ -14,7 +16,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication app(argc, argv);
+  const auto app = WindowSystem::start(argc, argv);
   int failed = 0;
   failed |= runFrmMainTests(argc, argv);
   failed |= runSettingsTests(argc, argv);
