@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app_font.h"
+
 int main(int argc, char** argv) {
   // The real file dialogs keep their history in the user's settings: a
   // temporary folder stands in for it.
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication app(argc, argv);
+  // The program's own default font, which the layout is measured with.
+  AppFont::apply();
   int failed = 0;
   failed |= runTextBoxTests(argc, argv);
   failed |= runTwipsTests(argc, argv);

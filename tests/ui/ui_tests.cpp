@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app_font.h"
+
 int main(int argc, char** argv) {
   // Before any QSettings exists: the store's folder is fixed at its first use.
   QTemporaryDir config;
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication app(argc, argv);
+  // The program's own default font, which the layout is measured with.
+  AppFont::apply();
   int failed = 0;
   failed |= runFrmMainTests(argc, argv);
   failed |= runSettingsTests(argc, argv);
