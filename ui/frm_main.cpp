@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "alt_keys.h"
 #include "box_cipher.h"
 #include "control_table.h"
 #include "dialogs.h"
@@ -98,9 +100,10 @@ Handler menuHandler(std::string_view name) {
   return nullptr;
 }
 
-// "1 letter", "25 letters".
+// "1 letter", "25 letters", "4,205,586 letters": digits grouped as the
+// locale groups them.
 QString counted(std::uint64_t count, const QString& one, const QString& many) {
-  return QString::number(count) + u' ' + (count == 1 ? one : many);
+  return QLocale().toString(static_cast<qulonglong>(count)) + u' ' + (count == 1 ? one : many);
 }
 
 }  // namespace
@@ -113,6 +116,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   createMenus();
   createControls();
   createStatusBar();
+  AltKeys::guardBoxes(client_);
   log_.setBox(Text1);
 
   connect(PreKey, &QLineEdit::textChanged, this, &frmMain::PreKey_Change);
@@ -450,7 +454,14 @@ void frmMain::mnuFileClose_Click() { placeholder(QStringLiteral("Close Code goes
 
 void frmMain::mnuFileSave_Click() { placeholder(QStringLiteral("Save Code goes here!")); }
 
-void frmMain::mnuFileSaveAs_Click() { Dialogs::saveFileName(this); }
+void frmMain::mnuFileSaveAs_Click() {
+  // The program writes no files: a name chosen must not look saved.
+  if (Dialogs::saveFileName(this).isEmpty()) return;
+  Dialogs::message(this,
+                   tr("Nothing was saved: Tavlock does not save files. To keep a text, copy it "
+                      "from its box."),
+                   QMessageBox::Information);
+}
 
 void frmMain::mnuFileSaveAll_Click() { placeholder(QStringLiteral("Save All Code goes here!")); }
 

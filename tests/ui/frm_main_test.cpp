@@ -83,6 +83,8 @@ class FrmMainTest : public QObject {
   void readOnlyBoxes();
   void keyBoxesKeepTheirText_data();
   void keyBoxesKeepTheirText();
+  void altKeysTypeNothing_data();
+  void altKeysTypeNothing();
 
   void startUpThroughModule1();
 
@@ -802,6 +804,44 @@ void FrmMainTest::keyBoxesKeepTheirText() {
     QCOMPARE(line(name)->text(), text + u'q');
   }
   QCOMPARE(box("KAS")->text(), prekeyAlphabet(text + u'q'));
+}
+
+void FrmMainTest::altKeysTypeNothing_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  const int alt = Qt::AltModifier;
+  for (const char* name : {"SrcText", "Cipher", "Decipher", "PreKey", "Key", "KAS", "Text1"}) {
+    const QString box = QString::fromLatin1(name);
+    QTest::addRow("%s, Alt+E", name) << box << int(Qt::Key_E) << alt;
+    QTest::addRow("%s, Alt+Shift+Q", name)
+        << box << int(Qt::Key_Q) << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::addRow("%s, Alt+7", name) << box << int(Qt::Key_7) << alt;
+    QTest::addRow("%s, Alt+Space", name) << box << int(Qt::Key_Space) << alt;
+  }
+}
+
+void FrmMainTest::altKeysTypeNothing() {
+  QFETCH(QString, box);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  // Something in the log box, too, to see it stay as it is.
+  typeInto("PreKey", QStringLiteral("ab"));
+  QWidget* control = find<QWidget>(box);
+  click(box);
+  QTest::keyClick(control, Qt::Key_End);
+  const QStringList before = snapshot(window_.get());
+  QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(snapshot(window_.get()), before);
+  // Plain keys still type, and an access key still opens its menu.
+  if (box != "KAS" && box != "Text1") {
+    QTest::keyClick(control, Qt::Key_E);
+    QVERIFY(snapshot(window_.get()) != before);
+  }
+  QTest::keyClick(control, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(find<QMenu>("mnuFile")->isVisible());
+  QTest::keyClick(find<QMenu>("mnuFile"), Qt::Key_Escape);
+  QTest::keyClick(window_->menuBar(), Qt::Key_Escape);
 }
 
 void FrmMainTest::startUpThroughModule1() {
