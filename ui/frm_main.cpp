@@ -316,9 +316,13 @@ void frmMain::Form_Unload() {
   store.setNumber(SettingsStore::MainTop, static_cast<float>(pixelsToTwips(outer.top(), dpi)));
   store.setNumber(SettingsStore::MainWidth, static_cast<float>(pixelsToTwips(outer.width(), dpi)));
   store.setNumber(SettingsStore::MainHeight,
-                  static_cast<float>(pixelsToTwips(outer.height(), dpi)));
+                  static_cast<float>(pixelsToTwips(outer.height() - statusBarHeight(), dpi)));
   // A store that cannot be written keeps what it held; closing goes on.
   store.save();
+}
+
+int frmMain::statusBarHeight() const {
+  return sbStatusBar->isHidden() ? 0 : sbStatusBar->sizeHint().height();
 }
 
 QMargins frmMain::windowFrame() const {
@@ -342,7 +346,8 @@ QRect frmMain::storedPlacementOnScreens(float left, float top, float width, floa
   // is the one to expect.
   const int titleBar =
       std::max(windowFrame().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar);
+  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar,
+                                    statusBarHeight());
 }
 
 void frmMain::placeWindow(const QRect& outer) {
@@ -494,7 +499,12 @@ void frmMain::mnuViewToolbar_Click() {
 
 void frmMain::mnuViewStatusBar_Click() {
   const bool shown = !mnuViewStatusBar->isChecked();
+  // The bar comes below the layout, not out of it: the window grows or
+  // shrinks by its height, and the controls stay where they are.
+  const int bar = sbStatusBar->sizeHint().height();
   sbStatusBar->setVisible(shown);
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    resize(width(), height() + (shown ? bar : -bar));
   mnuViewStatusBar->setChecked(shown);
 }
 

@@ -394,14 +394,35 @@ void MenuCommandsTest::viewStatusBarTwice() {
   QVERIFY(bar->isVisible());
   QVERIFY(action("mnuViewStatusBar")->isChecked());
   const QStringList before = snapshot(window_.get());
+  // Where each control of the layout is on the screen, and how much of the
+  // layout the window shows.
+  auto layout = [this] {
+    QStringList places;
+    for (const char* name : Below) {
+      const QWidget* control = find<QWidget>(name);
+      const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+      places << QStringLiteral("%1 %2,%3").arg(name).arg(place.x()).arg(place.y());
+    }
+    places << QStringLiteral("client %1x%2")
+                  .arg(window_->centralWidget()->width())
+                  .arg(window_->centralWidget()->height());
+    return places;
+  };
+  const QStringList shown = layout();
+  const int height = window_->height();
 
   action("mnuViewStatusBar")->trigger();
   QCOMPARE(changes(before, snapshot(window_.get())),
            QStringList({"-mnuViewStatusBar=checked", "-sbStatusBar=shown",
                         "+mnuViewStatusBar=unchecked", "+sbStatusBar=hidden"}));
+  // The window loses the bar's height; the layout keeps its place and size.
+  QTRY_COMPARE(window_->height(), height - bar->sizeHint().height());
+  QCOMPARE(layout(), shown);
 
   action("mnuViewStatusBar")->trigger();
   QCOMPARE(changes(before, snapshot(window_.get())), QStringList());
+  QTRY_COMPARE(window_->height(), height);
+  QCOMPARE(layout(), shown);
 }
 
 void MenuCommandsTest::statusBarReports_data() {
