@@ -11,6 +11,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fontconfig fonts-dejavu-core fonts-liberation
+  # the window on a real X display: a window manager, the accessibility bus
+  openbox xdotool dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging and its checks; the icon renderings and the screenshot

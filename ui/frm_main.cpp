@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility.h"
 #include "alt_keys.h"
 #include "box_cipher.h"
 #include "control_table.h"
@@ -109,6 +110,7 @@ QString counted(std::uint64_t count, const QString& one, const QString& many) {
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+  Accessibility::install();
   setWindowTitle(QStringLiteral("Tavlock_test"));
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("frmMainClient"));
@@ -252,7 +254,13 @@ void frmMain::createMenus() {
       action->setCheckable(true);
       action->setChecked(true);
     }
-    if (entry.hidden) action->setVisible(false);
+    if (entry.hidden) {
+      // A hidden entry keeps its place among the menu's children and its
+      // handler, but leaves the menu's list, where screen readers would
+      // still find it.
+      action->setVisible(false);
+      menu->removeAction(action);
+    }
     if (entry.index >= 0) {
       action->setData(entry.index);
       const auto index = static_cast<qint16>(entry.index);

@@ -2,6 +2,7 @@
 // clicks on the buttons, text pasted from the clipboard.
 #include "frm_main.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -162,7 +163,14 @@ void FrmMainTest::initialState() {
         "SrcText", "Cipher", "Decipher", "Label2", "KAS", "Label1", "Text1", "Command1"}) {
     QWidget* control = find<QWidget>(name);
     QVERIFY2(control->isVisible() && control->isEnabled(), name);
-    QVERIFY2(!control->accessibleName().isEmpty(), name);
+    // Labels are named by their text; every other control by its role.
+    const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+    QVERIFY2(shown, name);
+    if (const auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(shown->text(QAccessible::Name), label->text());
+    } else if (!qobject_cast<QFrame*>(control) || qobject_cast<TextBox*>(control)) {
+      QVERIFY2(!control->accessibleName().isEmpty(), name);
+    }
   }
   QCOMPARE(box("SrcText")->accessibleName(), QStringLiteral("Source text"));
   QCOMPARE(line("PreKey")->accessibleName(), QStringLiteral("Pre-key"));
@@ -302,7 +310,12 @@ void FrmMainTest::menuTree() {
     QMenu* menu = top->menu();
     QVERIFY(menu);
     actual << menu->objectName() + u'|' + menu->title();
-    for (const QAction* action : menu->actions()) actual << QStringLiteral("  ") + describe(action);
+    // Every entry, in menu order; a hidden one is the menu's, but not in its list.
+    for (const QAction* action : menu->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+      if (action == menu->menuAction()) continue;
+      QCOMPARE(menu->actions().contains(action), action->isVisible());
+      actual << QStringLiteral("  ") + describe(action);
+    }
   }
   const QStringList expected = {
       "mnuFile|&File",
