@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "key_schedule.h"  // the engine's own, from engine/src
 #include "tavlock/cipher.h"
 
 namespace {

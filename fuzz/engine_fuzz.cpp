@@ -118,13 +118,17 @@ void CheckRefusesEmptyKey(Call call) {
 
 // The pre-key alphabet as the window's pre-key box and tavlock-cli derive it:
 // the plain alphabet for a pre-key without letters, else one mix of it.
+// The engine's PreKeyAlphabet must agree.
 template <typename CharT>
 std::string PrekeyAlphabet(const Text<CharT>& prekey) {
   const View<CharT> view(prekey);
+  tavlock::AlphabetCollector engine_log;
+  const tavlock::Alphabet engine = tavlock::PreKeyAlphabet(view, engine_log);
   if (tavlock::CleanKey(view).empty()) {
     CheckRefusesEmptyKey([&](tavlock::AlphabetLog& log) {
       tavlock::MixAlphabet(view, tavlock::PlainAlphabet, log);
     });
+    FUZZ_CHECK(engine.view() == tavlock::PlainAlphabet && engine_log.size() == 0);
     return std::string(tavlock::PlainAlphabet);
   }
   tavlock::AlphabetCollector log;
@@ -133,6 +137,7 @@ std::string PrekeyAlphabet(const Text<CharT>& prekey) {
   FUZZ_CHECK(log.size() == 1 && log.alphabets()[0] == alphabet.view());
   FUZZ_CHECK(alphabet.view() ==
              refmodel::MixAlphabet(prekey, std::string(tavlock::PlainAlphabet)).r);
+  FUZZ_CHECK(engine == alphabet && engine_log.alphabets() == log.alphabets());
   return alphabet.str();
 }
 

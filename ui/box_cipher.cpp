@@ -8,15 +8,6 @@ QString plainAlphabet() { return toQString(tavlock::PlainAlphabet); }
 
 QString cleanKey(const QString& key) { return toQString(tavlock::CleanKey(view(key))); }
 
-QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::AlphabetLog& log) {
-  const QByteArray letters = alphabet.toLatin1();
-  return toQString(
-      tavlock::MixAlphabet(
-          view(key),
-          std::string_view(letters.constData(), static_cast<std::size_t>(letters.size())), log)
-          .view());
-}
-
 QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
                    const QString& prekeyAlphabet, tavlock::AlphabetLog& log,
                    std::uint64_t* lettersHandled) {

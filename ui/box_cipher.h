@@ -29,12 +29,9 @@ QString plainAlphabet();
 
 QString cleanKey(const QString& key);
 
-// MixAlphabet of `key` and `alphabet`; throws tavlock::EmptyKeyError for a key
-// without letters, logging nothing.
-QString mixAlphabet(const QString& key, const QString& alphabet, tavlock::AlphabetLog& log);
-
 // EncipherText or DecipherText; the count of letters transformed goes to
-// `lettersHandled` when given. Throws as mixAlphabet does.
+// `lettersHandled` when given. Throws tavlock::EmptyKeyError for a key
+// without letters, logging nothing.
 QString cipherText(tavlock::CipherDirection direction, const QString& text, const QString& key,
                    const QString& prekeyAlphabet, tavlock::AlphabetLog& log,
                    std::uint64_t* lettersHandled = nullptr);

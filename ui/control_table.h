@@ -9,6 +9,8 @@
 #include <array>
 #include <string_view>
 
+#include "settings_store.h"
+
 namespace ControlTable {
 
 // The window's client area, in twips, as the controls are laid out in it.
@@ -44,7 +46,8 @@ inline constexpr std::array<Row, 17> Rows{{
     {"PreKey", "tbToolBar", 1590, 60, 1245, 285, u"", 9, Look::Default, "Pre-key"},
     {"Frame2", "tbToolBar", 2940, 30, 855, 375, u"Frame2", 14, Look::Default, ""},
     {"Label4", "Frame2", 420, 60, 435, 285, u"Key :", 15, Look::Default, ""},
-    {"Key", "tbToolBar", 3810, 60, 1215, 285, u"mintgrove", 6, Look::Default, "Key"},
+    {"Key", "tbToolBar", 3810, 60, 1215, 285, SettingsStore::DefaultKey.defaultValue, 6,
+     Look::Default, "Key"},
     {"Encrypt", "tbToolBar", 5190, 30, 1005, 345, u"Encrypt", 2, Look::Default, "Encrypt"},
     {"Decrypt", "tbToolBar", 6330, 30, 1035, 345, u"Decrypt", 3, Look::Default, "Decrypt"},
     {"SrcText", Window, 60, 480, 7272, 1332, u"Source Text\r\n", 1, Look::FixedPitch,

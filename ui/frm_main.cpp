@@ -70,37 +70,6 @@ void applyLook(QWidget* control, ControlTable::Look look) {
   }
 }
 
-using Handler = void (frmMain::*)();
-
-// The click handler of each menu entry that has one, but mnuFileMRU's.
-constexpr std::array<std::pair<std::string_view, Handler>, 19> MenuHandlers{{
-    {"mnuFileNew", &frmMain::mnuFileNew_Click},
-    {"mnuFileOpen", &frmMain::mnuFileOpen_Click},
-    {"mnuFileClose", &frmMain::mnuFileClose_Click},
-    {"mnuFileSave", &frmMain::mnuFileSave_Click},
-    {"mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click},
-    {"mnuFileSaveAll", &frmMain::mnuFileSaveAll_Click},
-    {"mnuFileProperties", &frmMain::mnuFileProperties_Click},
-    {"mnuFilePageSetup", &frmMain::mnuFilePageSetup_Click},
-    {"mnuFilePrintPreview", &frmMain::mnuFilePrintPreview_Click},
-    {"mnuFilePrint", &frmMain::mnuFilePrint_Click},
-    {"mnuFileSend", &frmMain::mnuFileSend_Click},
-    {"mnuFileExit", &frmMain::mnuFileExit_Click},
-    {"mnuViewToolbar", &frmMain::mnuViewToolbar_Click},
-    {"mnuViewStatusBar", &frmMain::mnuViewStatusBar_Click},
-    {"mnuViewRefresh", &frmMain::mnuViewRefresh_Click},
-    {"mnuViewOptions", &frmMain::mnuViewOptions_Click},
-    {"mnuHelpContents", &frmMain::mnuHelpContents_Click},
-    {"mnuHelpSearch", &frmMain::mnuHelpSearch_Click},
-    {"mnuHelpAbout", &frmMain::mnuHelpAbout_Click},
-}};
-
-Handler menuHandler(std::string_view name) {
-  for (const auto& [entry, handler] : MenuHandlers)
-    if (entry == name) return handler;
-  return nullptr;
-}
-
 // "1 letter", "25 letters", "4,205,586 letters": digits grouped as the
 // locale groups them.
 QString counted(std::uint64_t count, const QString& one, const QString& many) {
@@ -250,30 +219,31 @@ void frmMain::createMenus() {
     action->setObjectName(name);
     if (!entry.shortcut.empty())
       action->setShortcut(QKeySequence(toQString(entry.shortcut), QKeySequence::PortableText));
-    if (entry.checked) {
+    if (entry.state & MenuTree::Checked) {
       action->setCheckable(true);
       action->setChecked(true);
     }
-    if (entry.hidden) {
+    if (entry.state & MenuTree::Hidden) {
       // A hidden entry keeps its place among the menu's children and its
       // handler, but leaves the menu's list, where screen readers would
       // still find it.
       action->setVisible(false);
       menu->removeAction(action);
     }
-    if (entry.index >= 0) {
+    if (entry.indexedClick) {
       action->setData(entry.index);
       const auto index = static_cast<qint16>(entry.index);
-      connect(action, &QAction::triggered, this, [this, index] { mnuFileMRU_Click(index); });
-    } else if (const Handler handler = menuHandler(entry.name)) {
-      connect(action, &QAction::triggered, this, [this, action, handler] {
+      connect(action, &QAction::triggered, this,
+              [this, click = entry.indexedClick, index] { (this->*click)(index); });
+    } else if (entry.click) {
+      connect(action, &QAction::triggered, this, [this, action, click = entry.click] {
         // Qt has flipped a check mark before it reports the click; the
         // handler sets the mark itself, from the mark as it was.
         if (action->isCheckable()) {
           const QSignalBlocker blocker(action);
           action->setChecked(!action->isChecked());
         }
-        (this->*handler)();
+        (this->*click)();
       });
     }
     if (entry.name == "mnuViewToolbar") mnuViewToolbar = action;
@@ -302,7 +272,7 @@ void frmMain::Form_Load() {
   const float height = store.number(SettingsStore::MainHeight);
   placeWindow(storedPlacementOnScreens(left, top, width, height));
   KAS->setText(BoxCipher::plainAlphabet());
-  if (const std::optional<QString> key = store.text(SettingsStore::DefaultKey)) Key->setText(*key);
+  Key->setText(store.text(SettingsStore::DefaultKey));
 }
 
 void frmMain::Form_Unload() {
@@ -325,7 +295,7 @@ void frmMain::Form_Unload() {
   store.setNumber(SettingsStore::MainWidth, static_cast<float>(pixelsToTwips(outer.width(), dpi)));
   store.setNumber(SettingsStore::MainHeight,
                   static_cast<float>(pixelsToTwips(outer.height() - statusBarHeight(), dpi)));
-  // A store that cannot be written keeps what it held; closing goes on.
+  // Closing goes on whether or not the store could be written.
   store.save();
 }
 
@@ -379,15 +349,9 @@ void frmMain::keepPlacement() {
 
 void frmMain::PreKey_Change() {
   const QString prekey = PreKey->text();
-  QString alphabet = BoxCipher::plainAlphabet();
-  if (!prekey.isEmpty()) {
-    try {
-      alphabet = BoxCipher::mixAlphabet(prekey, alphabet, log_);
-    } catch (const tavlock::EmptyKeyError&) {
-      // A pre-key without letters counts as none: nothing to derive or log.
-    }
-  }
-  log_.flush();
+  const QString alphabet = log_.record([&](tavlock::AlphabetLog& log) {
+    return BoxCipher::toQString(tavlock::PreKeyAlphabet(BoxCipher::view(prekey), log).view());
+  });
   KAS->setText(alphabet);
 }
 
@@ -400,27 +364,25 @@ void frmMain::Decrypt_Click() {
 void frmMain::cipherAction(tavlock::CipherDirection direction, TextBox* from, TextBox* to) {
   const QString action =
       direction == tavlock::CipherDirection::Encipher ? tr("Encrypt") : tr("Decrypt");
-  const std::uint64_t linesBefore = log_.lines();
-  Text1->setText(QString());
+  log_.clear();
   PreKey->setText(BoxCipher::cleanKey(PreKey->text()));
   Key->setText(BoxCipher::cleanKey(Key->text()));
   QString result;
   std::uint64_t letters = 0;
   try {
-    result =
-        BoxCipher::cipherText(direction, from->text(), Key->text(), KAS->text(), log_, &letters);
+    result = log_.record([&](tavlock::AlphabetLog& log) {
+      return BoxCipher::cipherText(direction, from->text(), Key->text(), KAS->text(), log,
+                                   &letters);
+    });
   } catch (const tavlock::EmptyKeyError&) {
-    log_.flush();
     sbStatusText->setText(tr("%1: nothing transformed, the key has no letter.").arg(action));
     Dialogs::message(this, tr("The key needs at least one letter A to Z."), QMessageBox::Warning);
     return;
   }
-  log_.flush();
   to->setText(result);
-  sbStatusText->setText(
-      tr("%1: %2 transformed, %3 derived.")
-          .arg(action, counted(letters, tr("letter"), tr("letters")),
-               counted(log_.lines() - linesBefore, tr("alphabet"), tr("alphabets"))));
+  sbStatusText->setText(tr("%1: %2 transformed, %3 derived.")
+                            .arg(action, counted(letters, tr("letter"), tr("letters")),
+                                 counted(log_.lines(), tr("alphabet"), tr("alphabets"))));
 }
 
 void frmMain::Command1_Click() {
@@ -436,7 +398,7 @@ void frmMain::placeholder(const QString& text) { Dialogs::message(this, text); }
 
 void frmMain::tbToolBar_ButtonClick(const ToolStripButton& Button) {
   // The buttons that share a menu command, then those with only a message.
-  static constexpr std::pair<QStringView, Handler> Commands[] = {
+  static constexpr std::pair<QStringView, MenuTree::Click> Commands[] = {
       {u"New", &frmMain::mnuFileNew_Click},
       {u"Open", &frmMain::mnuFileOpen_Click},
       {u"Save", &frmMain::mnuFileSave_Click},

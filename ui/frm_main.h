@@ -122,6 +122,6 @@ class frmMain : public QMainWindow {
   QStatusBar* sbStatusBar = nullptr;
   QLabel* sbStatusText = nullptr;
 
-  // The alphabet log, bound to Text1.
+  // The alphabet log: it alone lists alphabets in Text1 and empties it.
   TextBoxLog log_;
 };

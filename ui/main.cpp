@@ -5,9 +5,10 @@
 #include "application_title.h"
 #include "module1.h"
 #include "tavlock_version.h"
+#include "window_system.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  const auto app = WindowSystem::start(argc, argv);
   QApplication::setOrganizationName(ApplicationTitle);
   QApplication::setApplicationName(ApplicationTitle);
   QApplication::setApplicationVersion(QStringLiteral(TAVLOCK_VERSION));

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "application_title.h"
+#include "box_cipher.h"
 
 namespace SettingsStore {
 
@@ -58,9 +59,10 @@ float Store::number(const Number& value) const {
   return numberFromText(stored.toString()).value_or(value.defaultValue);
 }
 
-std::optional<QString> Store::text(QLatin1StringView key) const {
-  const QVariant stored = settings_.value(key);
-  if (!stored.isValid()) return std::nullopt;
+QString Store::text(const Text& value) const {
+  const QVariant stored = settings_.value(value.key);
+  const QString absent = BoxCipher::toQString(value.defaultValue);
+  if (!stored.isValid()) return absent;
   switch (stored.typeId()) {
     case QMetaType::QString:
       return stored.toString();
@@ -72,7 +74,7 @@ std::optional<QString> Store::text(QLatin1StringView key) const {
       // Other stored forms (@ByteArray, @Variant, ...) count when they have
       // a text form.
       if (stored.canConvert<QString>()) return stored.toString();
-      return std::nullopt;
+      return absent;
   }
 }
 
@@ -80,9 +82,6 @@ void Store::setNumber(const Number& value, float number) {
   settings_.setValue(value.key, numberText(number));
 }
 
-bool Store::save() {
-  settings_.sync();
-  return settings_.status() == QSettings::NoError;
-}
+void Store::save() { settings_.sync(); }
 
 }  // namespace SettingsStore

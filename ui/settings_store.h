@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string_view>
 
 namespace SettingsStore {
 
@@ -25,8 +26,14 @@ inline constexpr Number MainTop{QLatin1StringView("MainTop"), 1000.0f};
 inline constexpr Number MainWidth{QLatin1StringView("MainWidth"), 6500.0f};
 inline constexpr Number MainHeight{QLatin1StringView("MainHeight"), 6500.0f};
 
-// The key box's initial text, when the store holds one. Read, never written.
-inline constexpr QLatin1StringView DefaultKey{"DefaultKey"};
+// A text value: its key and the text that stands when the store holds none.
+struct Text {
+  QLatin1StringView key;
+  std::u16string_view defaultValue;
+};
+
+// The key box's initial text. Read, never written.
+inline constexpr Text DefaultKey{QLatin1StringView("DefaultKey"), u"mintgrove"};
 
 // The stored form of a number: the shortest decimal text that reads back as
 // the same single-precision value, with "." and without exponent, whatever
@@ -45,13 +52,13 @@ class Store {
 
   // The value, or its default when it is absent or not a number.
   float number(const Number& value) const;
-  // The text stored under `key`, or nothing when there is none.
-  std::optional<QString> text(QLatin1StringView key) const;
+  // The stored text, or its default when it is absent or has no text form.
+  QString text(const Text& value) const;
 
   void setNumber(const Number& value, float number);
-  // Writes what was set. False when the store could not be written; what
-  // it held then stays as it was.
-  bool save();
+  // Writes what was set. A store that cannot be written keeps what it held;
+  // nobody is told.
+  void save();
 
  private:
   QSettings settings_;

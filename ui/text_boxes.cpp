@@ -80,14 +80,9 @@ void TextBox::appendText(const QString& more) {
   std::vector<Break> added = breaksOf(more);
   {
     const QScopedValueRollback guard(ownChange_, true);
-    // Like setText, appending is no step the user could undo.
-    QTextDocument* doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor end(doc);
+    QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.insertText(more);
-    doc->setUndoRedoEnabled(undo);
   }
   breaks_.insert(breaks_.end(), added.begin(), added.end());
   if (textValid_) text_ += more;

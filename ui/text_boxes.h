@@ -34,6 +34,9 @@ class TextBox : public QPlainTextEdit {
   // Replaces the whole text; emits changed() when it differs from the old one.
   void setText(const QString& text);
   // setText(text() + more), without laying out again what is there already.
+  // The log box is what it serves: read-only, it keeps no undo history, so
+  // nothing appended to it can be undone. (In an editable box the appended
+  // text would be one step of the box's undo history.)
   void appendText(const QString& more);
 
  signals:

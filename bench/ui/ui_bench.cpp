@@ -132,8 +132,9 @@ int main(int argc, char* argv[]) {
       const QString text = step.from->text();
       for (int run = 0; run < runs; ++run) {
         engine.push_back(milliseconds([&] {
-          BoxCipher::cipherText(step.direction, text, key->text(), kas->text(), unbound);
-          unbound.flush();
+          unbound.record([&](tavlock::AlphabetLog& sink) {
+            return BoxCipher::cipherText(step.direction, text, key->text(), kas->text(), sink);
+          });
         }));
         action.push_back(milliseconds([&] { step.button->click(); }));
         floor.push_back(milliseconds([&] {

@@ -91,9 +91,7 @@ std::string ResolvePrekey(const Command& command) {
 // The pre-key alphabet, as the window's pre-key box derives it: the plain
 // alphabet for a pre-key without letters, else one mix of the plain alphabet.
 Alphabet PrekeyAlphabet(const Command& command, AlphabetLog& log) {
-  const std::string prekey = ResolvePrekey(command);
-  if (CleanKey(prekey).empty()) return Alphabet{};
-  return MixAlphabet(prekey, PlainAlphabet, log);
+  return PreKeyAlphabet(ResolvePrekey(command), log);
 }
 
 // Both outputs replace their file at the end of a run, so one file named for

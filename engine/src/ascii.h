@@ -16,7 +16,4 @@ constexpr unsigned Code(CharT ch) {
 // block onto the lower-case one; the unsigned subtraction rejects the rest.
 constexpr bool IsAsciiLetter(unsigned code) { return (code | 0x20u) - 'a' < 26u; }
 
-// Zero-based number of a letter in the plain alphabet: 0 for "A" and "a".
-constexpr unsigned LetterIndex(unsigned code) { return (code & 31u) - 1u; }
-
 }  // namespace tavlock::detail

@@ -1,6 +1,7 @@
 #include "tavlock/cipher.h"
 
 #include "ascii.h"
+#include "key_schedule.h"
 
 namespace tavlock {
 namespace {
@@ -21,6 +22,20 @@ Alphabet Mix(KeyView key, std::string_view alphabet, AlphabetLog& log) {
   const Alphabet result = schedule.Mix(Alphabet(alphabet));
   log.Append(result.view());
   return result;
+}
+
+template <typename CharT>
+bool HasLetter(std::basic_string_view<CharT> text) {
+  for (const CharT ch : text) {
+    if (detail::IsAsciiLetter(detail::Code(ch))) return true;
+  }
+  return false;
+}
+
+template <typename KeyView>
+Alphabet PreKey(KeyView prekey, AlphabetLog& log) {
+  if (!HasLetter(prekey)) return Alphabet{};
+  return Mix(prekey, PlainAlphabet, log);
 }
 
 template <typename CharT>
@@ -49,6 +64,11 @@ Alphabet MixAlphabet(std::string_view key, std::string_view alphabet, AlphabetLo
 }
 Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet, AlphabetLog& log) {
   return Mix(key, alphabet, log);
+}
+
+Alphabet PreKeyAlphabet(std::string_view prekey, AlphabetLog& log) { return PreKey(prekey, log); }
+Alphabet PreKeyAlphabet(std::u16string_view prekey, AlphabetLog& log) {
+  return PreKey(prekey, log);
 }
 
 std::string EncipherText(std::string_view text, std::string_view key,

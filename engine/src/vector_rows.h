@@ -16,7 +16,7 @@
 namespace tavlock::detail::vector {
 
 // Not itself built for AVX2: it runs everywhere, to find out.
-inline bool MachineRuns() {
+inline bool ProcessorHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
@@ -190,15 +190,19 @@ TAVLOCK_VECTOR_TARGET inline __m256i ShiftEntries(const std::uint8_t* shifts, __
 // in. `shifts` holds the shift entries from the row's first letter on:
 // entries past the period's end are the next alphabet's letters, 65 up, and
 // its letters are looked up in `next`; the current alphabet's entries are
-// its letter numbers, 1 to 26. A row's letters reach no further than that.
+// its letter values, 1 to 26. A row's letters reach no further than that.
 template <bool Encipher, typename V>
 TAVLOCK_VECTOR_TARGET inline V TransformRow(V units, V letters, const Table32<sizeof(V)>& current,
                                             const Table32<sizeof(V)>& next,
                                             const std::uint8_t* shifts) {
   const V entry = ShiftEntries(shifts, LettersBefore(letters));
+  // An entry is either a value of the current alphabet (1 to 26) or, past
+  // the period's end, a letter of the next alphabet (its code, 65 to 90):
+  // above 31 means the letter is transformed with the next alphabet. Either
+  // way the low five bits are the shift plus one.
   const V in_next = Greater(entry, Splat<V>(31));
   const V shift = And(entry, Splat<V>(31));   // the shift plus one
-  const V number = And(units, Splat<V>(31));  // the letter's, 1 to 26
+  const V number = And(units, Splat<V>(31));  // the letter's value, 1 to 26
   const V twenty_six = Splat<V>(26);
   V result;
   if constexpr (Encipher) {

@@ -55,8 +55,7 @@ struct Expected {
 };
 
 std::string PrekeyAlphabet(const std::string& prekey, tavlock::AlphabetLog& log) {
-  if (tavlock::CleanKey(prekey).empty()) return std::string(tavlock::PlainAlphabet);
-  return tavlock::MixAlphabet(prekey, tavlock::PlainAlphabet, log).str();
+  return tavlock::PreKeyAlphabet(prekey, log).str();
 }
 
 Expected Cipher(bool encipher, const std::string& text, const std::string& key,

@@ -254,6 +254,49 @@ TEST(MixAlphabet, Utf16KeyWithoutAsciiLettersIsRefused) {
   }
 }
 
+// --- The pre-key alphabet ---------------------------------------------------
+
+struct PreKeyCase {
+  const char* name;
+  std::string prekey;
+};
+
+class PreKeyAlphabetOf : public testing::TestWithParam<PreKeyCase> {};
+
+// A pre-key without letters gives PlainAlphabet and logs nothing; any other
+// gives one mix of PlainAlphabet, logged once. Both text types agree.
+TEST_P(PreKeyAlphabetOf, IsPlainWithoutLettersElseOneLoggedMix) {
+  const std::string& prekey = GetParam().prekey;
+  const bool letterless = refmodel::CleanKey(prekey).empty();
+  const std::string want = letterless ? kPlain : refmodel::MixAlphabet(prekey, kPlain).r;
+  const std::vector<std::string> want_log =
+      letterless ? std::vector<std::string>{} : std::vector<std::string>{want};
+
+  AlphabetCollector log;
+  EXPECT_EQ(tavlock::PreKeyAlphabet(prekey, log).str(), want);
+  EXPECT_EQ(log.alphabets(), want_log);
+
+  AlphabetCollector log16;
+  EXPECT_EQ(tavlock::PreKeyAlphabet(tavlock_test::Widen(prekey), log16).str(), want);
+  EXPECT_EQ(log16.alphabets(), want_log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreKeyAlphabetOf,
+    testing::Values(PreKeyCase{"Empty", ""}, PreKeyCase{"Blanks", "   "},
+                    PreKeyCase{"DigitsAndPunctuation", "1234 !?.,;"},
+                    PreKeyCase{"HighBytes", "\xc1\xe1\xda\xfa"}, PreKeyCase{"OneLetter", "q"},
+                    PreKeyCase{"LetterAmongNoise", "12 q !"},
+                    PreKeyCase{"MixedCase", "Mint Grove!"},
+                    PreKeyCase{"LongerThanTheAlphabet", "thequickbrownfoxjumpsoverthelazydog"}),
+    [](const testing::TestParamInfo<PreKeyCase>& info) { return std::string(info.param.name); });
+
+TEST(PreKeyAlphabet, Utf16PreKeyWithoutAsciiLettersGivesPlain) {
+  AlphabetCollector log;
+  EXPECT_EQ(tavlock::PreKeyAlphabet(u"\u017f\u212a\uff21\U0001F600", log).str(), kPlain);
+  EXPECT_EQ(log.size(), 0u);
+}
+
 struct BadAlphabetCase {
   const char* name;
   std::string alphabet;

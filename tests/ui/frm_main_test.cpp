@@ -37,8 +37,9 @@ bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c
 
 // The log line the pre-key box adds for `prekey`, when it adds one.
 std::vector<std::string> prekeyLines(const QString& prekey) {
-  if (tavlock::CleanKey(u16(prekey)).empty()) return {};
-  return {prekeyAlphabet(prekey).toStdString()};
+  tavlock::AlphabetCollector log;
+  tavlock::PreKeyAlphabet(u16(prekey), log);
+  return log.alphabets();
 }
 
 }  // namespace
@@ -769,14 +770,16 @@ void FrmMainTest::readOnlyBoxes() {
   QVERIFY(pictureAt(0) == pictureAt(1));
   click(name);
 
-  // Typing, deleting, pasting, cutting and undoing change nothing.
+  // Typing, new lines (Shift+Enter too), deleting, pasting, cutting and
+  // undoing change nothing.
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
   typeText(readOnly, QStringLiteral("zz"));
   for (const auto& [key, modifiers] :
-       {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Backspace, Qt::NoModifier},
-        std::pair{Qt::Key_Delete, Qt::NoModifier}, std::pair{Qt::Key_V, Qt::ControlModifier},
-        std::pair{Qt::Key_A, Qt::ControlModifier}, std::pair{Qt::Key_X, Qt::ControlModifier},
-        std::pair{Qt::Key_Delete, Qt::NoModifier}, std::pair{Qt::Key_Z, Qt::ControlModifier}}) {
+       {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Return, Qt::ShiftModifier},
+        std::pair{Qt::Key_Backspace, Qt::NoModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier},
+        std::pair{Qt::Key_V, Qt::ControlModifier}, std::pair{Qt::Key_A, Qt::ControlModifier},
+        std::pair{Qt::Key_X, Qt::ControlModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier},
+        std::pair{Qt::Key_Z, Qt::ControlModifier}}) {
     QTest::keyClick(readOnly, key, modifiers);
     QCOMPARE(readOnly->text(), text);
   }

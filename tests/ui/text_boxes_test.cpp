@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <stdexcept>
 
 #include "text_box_log.h"
 #include "ui_parts_tests.h"
@@ -70,7 +71,7 @@ class TextBoxTest : public QObject {
   void editsTouchOnlyWhatTheyEdit();
   void copyGivesPlatformLineBreaks();
   void pasteTurnsLineBreaksIntoCrLf();
-  void logFlushesInOneUpdate();
+  void logListsEachDerivationInOneUpdate();
 };
 
 void TextBoxTest::roundTrip_data() {
@@ -258,21 +259,49 @@ void TextBoxTest::pasteTurnsLineBreaksIntoCrLf() {
            QString::fromUtf16(u"start\r\nx\r\ny\r\nz\r\nw\u2029v\u00A0") + QChar(0xD800));
 }
 
-void TextBoxTest::logFlushesInOneUpdate() {
+void TextBoxTest::logListsEachDerivationInOneUpdate() {
   TextBox box(nullptr, TextBox::ReadOnly);
   box.setText(QStringLiteral("ZYXWVUTSRQPONMLKJIHGFEDCBA\r\n"));
   TextBoxLog log(&box);
   QSignalSpy changed(&box, &TextBox::changed);
-  log.Append("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  log.Append("BCDEFGHIJKLMNOPQRSTUVWXYZA");
-  QCOMPARE(changed.count(), 0);
-  log.flush();
+  qsizetype changesWhileDeriving = -1;
+  const QString returned = log.record([&](tavlock::AlphabetLog& sink) {
+    sink.Append("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    sink.Append("BCDEFGHIJKLMNOPQRSTUVWXYZA");
+    changesWhileDeriving = changed.count();
+    return QStringLiteral("result");
+  });
+  QCOMPARE(returned, QStringLiteral("result"));
+  QCOMPARE(changesWhileDeriving, 0);
   QCOMPARE(changed.count(), 1);
   QCOMPARE(box.text(), QStringLiteral("ZYXWVUTSRQPONMLKJIHGFEDCBA\r\n"
                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
                                       "BCDEFGHIJKLMNOPQRSTUVWXYZA\r\n"));
-  log.flush();
+  QCOMPARE(log.lines(), 2u);
+
+  // A derivation that logs nothing changes nothing.
+  log.record([](tavlock::AlphabetLog&) { return 0; });
   QCOMPARE(changed.count(), 1);
+
+  // One that throws has its lines listed all the same.
+  QVERIFY_THROWS_EXCEPTION(std::runtime_error, log.record([](tavlock::AlphabetLog& sink) {
+    sink.Append("CDEFGHIJKLMNOPQRSTUVWXYZAB");
+    throw std::runtime_error("stopped");
+    return 0;
+  }));
+  QVERIFY(box.text().endsWith(QStringLiteral("\r\nCDEFGHIJKLMNOPQRSTUVWXYZAB\r\n")));
+  QCOMPARE(log.lines(), 3u);
+
+  // Emptied, the box lists only what comes after.
+  log.clear();
+  QCOMPARE(box.text(), QString());
+  QCOMPARE(log.lines(), 0u);
+  log.record([](tavlock::AlphabetLog& sink) {
+    sink.Append("DEFGHIJKLMNOPQRSTUVWXYZABC");
+    return 0;
+  });
+  QCOMPARE(box.text(), QStringLiteral("DEFGHIJKLMNOPQRSTUVWXYZABC\r\n"));
+  QCOMPARE(log.lines(), 1u);
 }
 
 int runTextBoxTests(int argc, char** argv) {

@@ -6,3 +6,4 @@ int runTwipsTests(int argc, char** argv);
 int runDialogsTests(int argc, char** argv);
 int runSettingsStoreTests(int argc, char** argv);
 int runWindowPlacementTests(int argc, char** argv);
+int runStartWithoutDisplayTests(int argc, char** argv);

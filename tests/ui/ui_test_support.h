@@ -85,9 +85,8 @@ inline QString plainAlphabet() { return q(tavlock::PlainAlphabet); }
 
 // The pre-key alphabet the window shows for `prekey`.
 inline QString prekeyAlphabet(const QString& prekey) {
-  if (tavlock::CleanKey(u16(prekey)).empty()) return plainAlphabet();
   tavlock::NullAlphabetLog none;
-  return q(tavlock::MixAlphabet(u16(prekey), tavlock::PlainAlphabet, none).view());
+  return q(tavlock::PreKeyAlphabet(u16(prekey), none).view());
 }
 
 // The window's settings store: the real file, in the temporary folder that

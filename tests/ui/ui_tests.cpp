@@ -2,11 +2,12 @@
 // a temporary folder of its own.
 #include "ui_tests.h"
 
-#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "app_font.h"
+#include "window_system.h"
 
 int main(int argc, char** argv) {
   // Before any QSettings exists: the store's folder is fixed at its first use.
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication app(argc, argv);
+  const auto app = WindowSystem::start(argc, argv);
   // The program's own default font, which the layout is measured with.
   AppFont::apply();
   int failed = 0;

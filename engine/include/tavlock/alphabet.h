@@ -37,8 +37,6 @@ class Alphabet {
   friend constexpr bool operator==(const Alphabet&, const Alphabet&) = default;
 
  private:
-  friend class KeySchedule;    // derives new alphabets in place
-  friend class AlphabetChain;  // likewise
   std::array<char, AlphabetSize> letters_{};
 };
 

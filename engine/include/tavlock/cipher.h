@@ -6,6 +6,15 @@
 // other unit, including each byte of a multi-byte character and each half of
 // a surrogate pair, is copied or dropped and never counts. Case mapping is
 // ASCII-only and never depends on the locale.
+//
+// Reading the engine: this header first, then alphabet.h (the value types
+// and the log), running_alphabet.h (one pass fed in pieces),
+// alphabet_chain.h and cipher_grouper.h. Behind them, in src/:
+// derivation.h is the derivation itself, its turns and the joining of the
+// pieces, and key_schedule.h what a key contributes to every derivation;
+// cipher.cpp ties the calls below to them. running_alphabet.cpp is the
+// pass: its portable loop first (TransformPortable), then the vector loop
+// (TransformRows, with vector_rows.h), which does the same by rows.
 #pragma once
 
 #include <string>
@@ -28,6 +37,12 @@ std::u16string CleanKey(std::u16string_view text);
 // of A to Z; nothing is logged then.
 Alphabet MixAlphabet(std::string_view key, std::string_view alphabet, AlphabetLog& log);
 Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet, AlphabetLog& log);
+
+// The pre-key alphabet of `prekey` (raw): PlainAlphabet when the pre-key has
+// no letter, nothing logged; otherwise MixAlphabet(prekey, PlainAlphabet,
+// log).
+Alphabet PreKeyAlphabet(std::string_view prekey, AlphabetLog& log);
+Alphabet PreKeyAlphabet(std::u16string_view prekey, AlphabetLog& log);
 
 // A whole pass: the text with every ASCII letter enciphered (deciphered) in
 // its own case; the result has the same length. The log receives the first
