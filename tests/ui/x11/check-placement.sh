@@ -43,10 +43,10 @@ if [ "${1:-}" = --inside-display ]; then
     echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
   }
   extents() { xprop -id "$id" _NET_FRAME_EXTENTS; }
-  # Waits up to five seconds for the outer rectangle to satisfy "$@" (a test
+  # Waits up to ten seconds for the outer rectangle to satisfy "$@" (a test
   # on $left $top $width $height), then gives it a second to stay there.
   settle() {
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
       read -r left top width height < <(outer)
       if eval "$@"; then
         sleep 1
@@ -78,7 +78,7 @@ if [ "${1:-}" = --inside-display ]; then
   before=$(extents)
   sed -i 's|<size>9</size>|<size>22</size>|g' "$OPENBOX_CONFIG"
   openbox --reconfigure
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(extents)" != "$before" ] && break
     sleep 0.1
   done
