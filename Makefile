@@ -53,7 +53,15 @@ SANITIZER_ENV = \
   ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-.PHONY: test-sanitize test-thread fuzz
+.PHONY: test-sanitize test-thread fuzz build-release
+
+# A Release build (-O3) with warnings as errors: the optimizer sees code the
+# default RelWithDebInfo build does not, and warns differently.
+RELEASE_DIR ?= build-release
+build-release: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTAVLOCK_WERROR=ON -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cd $(RELEASE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L cli
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) $(CMAKE_ARGS) -DTAVLOCK_SANITIZE=ON -DTAVLOCK_BUILD_BENCH=OFF >/dev/null

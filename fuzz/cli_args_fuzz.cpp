@@ -69,8 +69,12 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
     // --help or --version, at the front or after a known command.
     FUZZ_CHECK(!args.empty());
     const std::string_view first = args[0];
-    FUZZ_CHECK(first == "-h" || first == "--help" || first == "-V" || first == "--version" ||
-               first == "encrypt" || first == "decrypt" || first == "format" ||
+    // Long names may be shortened to any prefix the two do not share.
+    const bool info_first =
+        first == "-h" || first == "-V" ||
+        (first.size() > 2 && (std::string_view("--help").starts_with(first) ||
+                              std::string_view("--version").starts_with(first)));
+    FUZZ_CHECK(info_first || first == "encrypt" || first == "decrypt" || first == "format" ||
                first == "alphabet");
     return;
   }
@@ -120,12 +124,6 @@ void CheckUsageError(const UsageError& error, std::size_t input_size) {
   FUZZ_CHECK(message.size() <= 4 * input_size + 200);
 }
 
-bool SameCommand(const Command& a, const Command& b) {
-  return a.action == b.action && a.key == b.key && a.key_file == b.key_file &&
-         a.prekey == b.prekey && a.prekey_file == b.prekey_file && a.log_file == b.log_file &&
-         a.output_file == b.output_file && a.input_file == b.input_file && a.crlf == b.crlf;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,12 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The parser keeps no state: the same arguments parse the same way.
-  const tavlock::cli::ParseResult again = tavlock::cli::ParseCommandLine(args);
-  FUZZ_CHECK(again.index() == result.index());
-  if (const auto* command = std::get_if<Command>(&result)) {
-    FUZZ_CHECK(SameCommand(*command, std::get<Command>(again)));
-  } else {
-    FUZZ_CHECK(std::get<UsageError>(result).message == std::get<UsageError>(again).message);
-  }
+  FUZZ_CHECK(tavlock::cli::ParseCommandLine(args) == result);
   return 0;
 }

@@ -1,335 +1,347 @@
 #include "tavlock/cli/command_line.h"
 
-#include <array>
-#include <cstdint>
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <system_error>
+#include <type_traits>
+#include <vector>
 
-#include "tavlock_version.h"
+#include "command_table.h"
+#include "tavlock/cli/printable.h"
+#include "text_join.h"
 
 namespace tavlock::cli {
 namespace {
 
-enum class Option : std::uint8_t {
-  Help,
-  Version,
-  Key,
-  KeyFile,
-  Prekey,
-  PrekeyFile,
-  Log,
-  Output,
-  Crlf,
-};
+using table::CommandEntry;
+using table::OptionEntry;
 
-constexpr unsigned Bit(Option option) { return 1u << static_cast<unsigned>(option); }
-
-struct OptionEntry {
-  Option option;
-  char short_name;  // '\0' when there is none
-  std::string_view long_name;
-  bool takes_value;
-};
-
-constexpr std::array<OptionEntry, 9> kOptions{{
-    {Option::Help, 'h', "help", false},
-    {Option::Version, 'V', "version", false},
-    {Option::Key, 'k', "key", true},
-    {Option::KeyFile, '\0', "key-file", true},
-    {Option::Prekey, 'p', "prekey", true},
-    {Option::PrekeyFile, '\0', "prekey-file", true},
-    {Option::Log, '\0', "log", true},
-    {Option::Output, 'o', "output", true},
-    {Option::Crlf, '\0', "crlf", false},
-}};
-
-constexpr unsigned kAlwaysAllowed = Bit(Option::Help) | Bit(Option::Version);
-constexpr unsigned kKeyOptions = Bit(Option::Key) | Bit(Option::KeyFile);
-constexpr unsigned kPrekeyOptions = Bit(Option::Prekey) | Bit(Option::PrekeyFile);
-
-struct CommandEntry {
-  std::string_view name;
-  Action action;
-  unsigned options;
-  bool takes_file;
-};
-
-constexpr std::array<CommandEntry, 4> kCommands{{
-    {"encrypt", Action::Encrypt,
-     kAlwaysAllowed | kKeyOptions | kPrekeyOptions | Bit(Option::Log) | Bit(Option::Output), true},
-    {"decrypt", Action::Decrypt,
-     kAlwaysAllowed | kKeyOptions | kPrekeyOptions | Bit(Option::Log) | Bit(Option::Output), true},
-    {"format", Action::Format, kAlwaysAllowed | Bit(Option::Crlf) | Bit(Option::Output), true},
-    {"alphabet", Action::Alphabet, kAlwaysAllowed | kPrekeyOptions | Bit(Option::Log), false},
-}};
-
-const OptionEntry* FindLong(std::string_view name) {
-  for (const OptionEntry& entry : kOptions) {
-    if (entry.long_name == name) return &entry;
-  }
-  return nullptr;
+// Quotes a piece of the command line for a one-line message. (Built with
+// append: g++ 12 at -O3 warns of a false -Wrestrict in `"'" + std::string`.)
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(Printable(text));
+  quoted.push_back('\'');
+  return quoted;
 }
 
-const OptionEntry* FindShort(char name) {
-  for (const OptionEntry& entry : kOptions) {
-    if (entry.short_name != '\0' && entry.short_name == name) return &entry;
+std::string LongSpelling(const OptionEntry& entry) {
+  std::string spelling("--");
+  spelling.append(entry.long_name);
+  return spelling;
+}
+
+// How an option was spelt on the command line, for messages.
+std::string Spelling(const OptionEntry& entry, bool as_long) {
+  if (as_long || entry.short_name == '\0') return LongSpelling(entry);
+  return std::string{'-', entry.short_name};
+}
+
+// A refusal, its message joined from `parts`.
+UsageError Error(std::initializer_list<std::string_view> parts) {
+  std::string message = Cat(parts);
+  message.append(" (see '").append(ProgramName).append(" --help')");
+  return UsageError{std::move(message)};
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items, std::string_view last_joint) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text.append(i + 1 == items.size() ? last_joint : ", ");
+    text.append(items[i]);
   }
-  return nullptr;
+  return text;
+}
+
+std::string CommandNames() {
+  std::vector<std::string> names;
+  for (const CommandEntry& entry : table::kCommands) names.emplace_back(entry.name);
+  return Listed(names, " or ");
 }
 
 const CommandEntry* FindCommand(std::string_view name) {
-  for (const CommandEntry& entry : kCommands) {
+  for (const CommandEntry& entry : table::kCommands) {
     if (entry.name == name) return &entry;
   }
   return nullptr;
 }
 
-// How an option was spelt on the command line, for messages.
-std::string Spelling(const OptionEntry& entry, bool as_long) {
-  if (as_long || entry.short_name == '\0') return "--" + std::string(entry.long_name);
-  return std::string{'-', entry.short_name};
+const OptionEntry* FindShort(char name) {
+  for (const OptionEntry& entry : table::kOptions) {
+    if (entry.short_name != '\0' && entry.short_name == name) return &entry;
+  }
+  return nullptr;
 }
 
-// Quotes a piece of the command line for a one-line message.
-std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
+// A long option named in full or by an unambiguous prefix. A prefix is
+// matched against the options `takes` accepts first, so a command's own
+// options win over those of others; then against all, so that an option the
+// command does not take is reported as such.
+template <typename Takes>
+std::variant<const OptionEntry*, UsageError> FindLong(std::string_view name, Takes takes) {
+  const std::string typed = Cat({"--", name});
+  if (name.empty()) return Error({"unknown option ", Quoted(typed)});
+  if (const OptionEntry* exact = table::FindOption(name)) return exact;
+  for (const bool own_only : {true, false}) {
+    std::vector<const OptionEntry*> matches;
+    for (const OptionEntry& entry : table::kOptions) {
+      if (entry.long_name.starts_with(name) && (!own_only || takes(entry))) {
+        matches.push_back(&entry);
+      }
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.size() > 1) {
+      std::vector<std::string> names;
+      for (const OptionEntry* match : matches) names.push_back(LongSpelling(*match));
+      return Error({"option ", Quoted(typed), " is ambiguous: ", Listed(names, " or ")});
+    }
+  }
+  return Error({"unknown option ", Quoted(typed)});
+}
 
-UsageError Error(std::string message) {
-  return UsageError{std::move(message) + " (see '" + std::string(ProgramName) + " --help')"};
+bool IsSet(const Command& command, const OptionEntry& entry) {
+  return std::visit(
+      [&](const auto& field) {
+        using Field = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, std::monostate>) {
+          return false;
+        } else if constexpr (std::is_same_v<Field, table::FlagField>) {
+          return command.*field;
+        } else {
+          return (command.*field).has_value();
+        }
+      },
+      entry.field);
+}
+
+const std::optional<std::string>* FileOf(const Command& command, const OptionEntry& entry) {
+  if (!entry.TakesFile()) return nullptr;
+  return &(command.*std::get<table::TextField>(entry.field));
+}
+
+// A number of things, in decimal digits only: no sign, no blanks.
+std::optional<std::uint64_t> ParseNumber(std::string_view text) {
+  std::uint64_t number = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || text[0] == '+' || text[0] == '-' || error != std::errc{} || stop != end) {
+    return std::nullopt;
+  }
+  return number;
 }
 
 class Parser {
  public:
-  explicit Parser(const CommandEntry& command) : command_(command) {
+  Parser(const CommandEntry& command, std::span<const std::string_view> args)
+      : command_(command), args_(args) {
     result_.action = command.action;
   }
 
-  // Applies one option. Returns an error, or nothing; sets `done_` for
-  // --help and --version, which end parsing.
-  std::optional<UsageError> Apply(const OptionEntry& entry, bool as_long, std::string_view value) {
-    if ((command_.options & Bit(entry.option)) == 0) {
-      return Error("'" + std::string(command_.name) + "' does not take option " +
-                   Spelling(entry, as_long));
+  ParseResult Run() {
+    bool options_ended = false;
+    while (next_ < args_.size() && !done_) {
+      const std::string_view arg = args_[next_++];
+      std::optional<UsageError> error;
+      if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
+        error = Operand(arg);
+      } else if (arg == "--") {
+        options_ended = true;
+      } else if (arg.starts_with("--")) {
+        error = Long(arg.substr(2));
+      } else {
+        error = ShortCluster(arg.substr(1));
+      }
+      if (error) return std::move(*error);
     }
-    const bool names_file = entry.option == Option::KeyFile || entry.option == Option::PrekeyFile ||
-                            entry.option == Option::Log || entry.option == Option::Output;
-    if (names_file && value.empty()) {
-      return Error("option " + Spelling(entry, as_long) + " needs a file name");
-    }
-    switch (entry.option) {
-      case Option::Help:
-        result_.action = Action::Help;
-        done_ = true;
-        break;
-      case Option::Version:
-        result_.action = Action::Version;
-        done_ = true;
-        break;
-      case Option::Key:
-        result_.key = std::string(value);
-        break;
-      case Option::KeyFile:
-        result_.key_file = std::string(value);
-        break;
-      case Option::Prekey:
-        result_.prekey = std::string(value);
-        break;
-      case Option::PrekeyFile:
-        result_.prekey_file = std::string(value);
-        break;
-      case Option::Log:
-        result_.log_file = std::string(value);
-        break;
-      case Option::Output:
-        result_.output_file = std::string(value);
-        break;
-      case Option::Crlf:
-        result_.crlf = true;
-        break;
+    if (done_) return std::move(result_);
+    return Finish();
+  }
+
+ private:
+  // --name, --name=VALUE or --name VALUE.
+  std::optional<UsageError> Long(std::string_view body) {
+    const std::size_t equals = body.find('=');
+    const auto found = FindLong(body.substr(0, equals), [&](const OptionEntry& entry) {
+      return table::TakesOption(command_, entry);
+    });
+    if (const auto* error = std::get_if<UsageError>(&found)) return *error;
+    const OptionEntry& entry = *std::get<const OptionEntry*>(found);
+    std::optional<std::string_view> attached;
+    if (equals != std::string_view::npos) attached = body.substr(equals + 1);
+    return Take(entry, true, attached);
+  }
+
+  // A cluster of short options: flags may be followed by more options, an
+  // option with a value takes the rest of the argument or the next one.
+  std::optional<UsageError> ShortCluster(std::string_view cluster) {
+    for (std::size_t j = 0; j < cluster.size() && !done_; ++j) {
+      const OptionEntry* entry = FindShort(cluster[j]);
+      if (entry == nullptr) return Error({"unknown option ", Quoted(std::string{'-', cluster[j]})});
+      if (!entry->TakesValue()) {
+        if (auto error = Take(*entry, false, std::nullopt)) return error;
+        continue;
+      }
+      std::optional<std::string_view> attached;
+      if (j + 1 < cluster.size()) attached = cluster.substr(j + 1);
+      return Take(*entry, false, attached);
     }
     return std::nullopt;
   }
 
-  std::optional<UsageError> Operand(std::string_view operand) {
-    if (!command_.takes_file) {
-      return Error("'" + std::string(command_.name) + "' takes no file operand, got " +
-                   Quoted(operand));
+  // Reads an option's value, long or short alike: the text attached to it
+  // in the same argument, else the next argument. Then applies it.
+  std::optional<UsageError> Take(const OptionEntry& entry, bool as_long,
+                                 std::optional<std::string_view> attached) {
+    const std::string spelling = Spelling(entry, as_long);
+    if (!table::TakesOption(command_, entry)) {
+      return Error({Quoted(command_.name), " does not take option ", spelling});
     }
-    if (result_.input_file) return Error("unexpected second file operand " + Quoted(operand));
-    if (operand.empty()) return Error("the file operand is an empty name");
+    if (!entry.TakesValue()) {
+      if (attached) return Error({"option ", spelling, " takes no value"});
+      Apply(entry, {});
+      return std::nullopt;
+    }
+    if (!attached) {
+      if (next_ == args_.size()) return Error({"option ", spelling, " needs a value"});
+      attached = args_[next_++];
+    }
+    const std::string_view value = *attached;
+    if (entry.TakesFile() && value.empty()) {
+      return Error({"option ", spelling, " needs a file name"});
+    }
+    if (entry.value == table::Value::Number && !ParseNumber(value)) {
+      return Error({"option ", spelling, " needs a number, got ", Quoted(value)});
+    }
+    Apply(entry, value);
+    return std::nullopt;
+  }
+
+  void Apply(const OptionEntry& entry, std::string_view value) {
+    if (entry.action) {
+      result_.action = *entry.action;
+      done_ = true;
+      return;
+    }
+    std::visit(
+        [&](const auto& field) {
+          using Field = std::decay_t<decltype(field)>;
+          if constexpr (std::is_same_v<Field, table::FlagField>) {
+            result_.*field = true;
+          } else if constexpr (std::is_same_v<Field, table::TextField>) {
+            result_.*field = std::string(value);
+          } else if constexpr (std::is_same_v<Field, table::NumberField>) {
+            result_.*field = ParseNumber(value);
+          }
+        },
+        entry.field);
+  }
+
+  std::optional<UsageError> Operand(std::string_view operand) {
+    if (!table::TakesOperand(command_)) {
+      return Error({Quoted(command_.name), " takes no file operand, got ", Quoted(operand)});
+    }
+    if (result_.input_file) return Error({"unexpected second file operand ", Quoted(operand)});
+    if (operand.empty()) return Error({"the file operand is an empty name"});
     result_.input_file = std::string(operand);
     return std::nullopt;
   }
 
   ParseResult Finish() {
-    if (result_.key && result_.key_file) {
-      return Error("options --key and --key-file cannot be combined");
+    for (const auto& [a, b] : table::kExclusive) {
+      if (auto error = Exclusive(*table::FindOption(a), *table::FindOption(b))) return *error;
     }
-    if (result_.prekey && result_.prekey_file) {
-      return Error("options --prekey and --prekey-file cannot be combined");
+    for (const table::UsageItem& item : command_.usage) {
+      if (item.item != table::Item::OneOf) continue;
+      const OptionEntry& a = *table::FindOption(item.name);
+      const OptionEntry& b = *table::FindOption(item.other);
+      if (auto error = Exclusive(a, b)) return *error;
+      if (!IsSet(result_, a) && !IsSet(result_, b)) {
+        return Error(
+            {Quoted(command_.name), " needs option ", LongSpelling(a), " or ", LongSpelling(b)});
+      }
     }
-    // Standard input can be read to its end only once.
-    const int stdin_readers = (result_.key_file == "-") + (result_.prekey_file == "-") +
-                              (command_.takes_file && result_.ReadsStandardInput());
-    if (stdin_readers > 1) {
-      return Error("standard input cannot hold more than one of the key, the pre-key and the text");
+
+    // Standard input can be read to its end only once, and standard output
+    // carries one stream.
+    std::vector<std::string> readers;
+    std::vector<std::string> writers;
+    bool output_named = false;
+    table::ForEachOption(command_, [&](const OptionEntry& entry) {
+      const std::optional<std::string>* file = FileOf(result_, entry);
+      if (file == nullptr) return;
+      const bool is_output = entry.long_name == table::kOutputOption;
+      if (is_output && *file && **file != "-") output_named = true;
+      if (is_output || *file != "-") return;
+      std::vector<std::string>& claimants =
+          entry.value == table::Value::ReadFile ? readers : writers;
+      if (std::find(claimants.begin(), claimants.end(), entry.noun) == claimants.end()) {
+        claimants.emplace_back(entry.noun);
+      }
+    });
+    if (table::TakesOperand(command_) && result_.ReadsStandardInput())
+      readers.emplace_back("the text");
+    if (!output_named) writers.emplace_back("the output");
+    if (readers.size() == 2) {
+      return Error({"standard input cannot hold both ", Listed(readers, " and ")});
     }
-    // Standard output carries the output unless -o names a file.
-    const bool output_on_stdout = !result_.output_file || *result_.output_file == "-";
-    if (result_.log_file == "-" && output_on_stdout) {
-      return Error("the log and the output cannot both go to standard output");
+    if (readers.size() > 2) {
+      return Error({"standard input cannot hold more than one of ", Listed(readers, " and ")});
+    }
+    if (writers.size() > 1) {
+      return Error({Listed(writers, " and "), " cannot both go to standard output"});
     }
     return std::move(result_);
   }
 
-  bool done() const { return done_; }
-  Command& result() { return result_; }
+  std::optional<UsageError> Exclusive(const OptionEntry& a, const OptionEntry& b) const {
+    if (!IsSet(result_, a) || !IsSet(result_, b)) return std::nullopt;
+    return Error({"options ", LongSpelling(a), " and ", LongSpelling(b), " cannot be combined"});
+  }
 
- private:
   const CommandEntry& command_;
+  std::span<const std::string_view> args_;
+  std::size_t next_ = 0;
   Command result_;
   bool done_ = false;
 };
 
+// --help or --version in front of any command, long names shortened or not.
+std::optional<Action> InfoOption(std::string_view arg) {
+  const OptionEntry* entry = nullptr;
+  if (arg.starts_with("--")) {
+    const auto found = FindLong(
+        arg.substr(2), [](const OptionEntry& option) { return option.action.has_value(); });
+    if (const auto* const* option = std::get_if<const OptionEntry*>(&found)) entry = *option;
+  } else if (arg.size() == 2 && arg[0] == '-') {
+    entry = FindShort(arg[1]);
+  }
+  if (entry == nullptr) return std::nullopt;
+  return entry->action;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
-  if (args.empty()) return Error("missing command: encrypt, decrypt, format or alphabet");
+  if (args.empty()) return Error({"missing command: ", CommandNames()});
 
   const std::string_view first = args[0];
-  if (first == "-h" || first == "--help" || first == "-V" || first == "--version") {
-    Command info;
-    info.action = first[1] == 'h' || first == "--help" ? Action::Help : Action::Version;
-    return info;
+  if (const std::optional<Action> info = InfoOption(first)) {
+    Command command;
+    command.action = *info;
+    return command;
   }
   const CommandEntry* command = FindCommand(first);
   if (command == nullptr) {
     if (first.size() > 1 && first[0] == '-') {
-      return Error("missing command before " + Quoted(first) +
-                   ": encrypt, decrypt, format or alphabet");
+      return Error({"missing command before ", Quoted(first), ": ", CommandNames()});
     }
-    return Error("unknown command " + Quoted(first));
+    return Error({"unknown command ", Quoted(first)});
   }
-
-  Parser parser(*command);
-  bool options_ended = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    std::optional<UsageError> error;
-
-    if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
-      error = parser.Operand(arg);
-    } else if (arg == "--") {
-      options_ended = true;
-    } else if (arg.starts_with("--")) {
-      const std::string_view body = arg.substr(2);
-      const std::size_t equals = body.find('=');
-      const std::string_view name = body.substr(0, equals);
-      const OptionEntry* entry = FindLong(name);
-      if (entry == nullptr) return Error("unknown option " + Quoted("--" + std::string(name)));
-      std::string_view value;
-      if (entry->takes_value) {
-        if (equals != std::string_view::npos) {
-          value = body.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          return Error("option --" + std::string(name) + " needs a value");
-        }
-      } else if (equals != std::string_view::npos) {
-        return Error("option --" + std::string(name) + " takes no value");
-      }
-      error = parser.Apply(*entry, true, value);
-    } else {
-      // A cluster of short options: flags may be followed by more options,
-      // an option with a value takes the rest of the argument or the next one.
-      for (std::size_t j = 1; j < arg.size() && !error && !parser.done(); ++j) {
-        const OptionEntry* entry = FindShort(arg[j]);
-        if (entry == nullptr) return Error("unknown option " + Quoted(std::string{'-', arg[j]}));
-        if (!entry->takes_value) {
-          error = parser.Apply(*entry, false, {});
-          continue;
-        }
-        std::string_view value;
-        if (j + 1 < arg.size()) {
-          value = arg.substr(j + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          return Error("option -" + std::string{arg[j]} + " needs a value");
-        }
-        error = parser.Apply(*entry, false, value);
-        break;
-      }
-    }
-
-    if (error) return std::move(*error);
-    if (parser.done()) return std::move(parser.result());
-  }
-  return parser.Finish();
+  return Parser(*command, args.subspan(1)).Run();
 }
-
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 0x20 || code == 0x7f) {
-      out += "\\x";
-      out += kHex[code >> 4];
-      out += kHex[code & 0xf];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-std::string HelpText() {
-  return R"(Usage: tavlock-cli COMMAND [OPTION]... [FILE]
-Enciphers, deciphers and groups texts with Tavlock's running-alphabet cipher,
-a classical letter cipher for puzzles, teaching and hobby use. It does not
-protect real secrets.
-
-Commands:
-  encrypt  [KEY OPTIONS] [--log FILE] [-o FILE] [FILE]   encipher FILE
-  decrypt  [KEY OPTIONS] [--log FILE] [-o FILE] [FILE]   decipher FILE
-  format   [--crlf] [-o FILE] [FILE]      upper-case letters in groups of five,
-                                          25 letters to a line
-  alphabet [PRE-KEY OPTIONS] [--log FILE] print the pre-key alphabet
-
-With no FILE, or when FILE is -, the input is standard input. Only the ASCII
-letters A to Z and a to z are transformed; every other byte passes unchanged
-and does not advance the alphabet, so encrypt and decrypt write exactly as
-many bytes as they read.
-
-Key options:
-  -k, --key TEXT          the key. Other local users can read it in the
-                          process list (ps); prefer --key-file or the prompt
-      --key-file FILE     the key is the whole content of FILE (- reads it
-                          from standard input when the text comes from FILE)
-  With neither, the key is asked for on the terminal ("Key: "), without echo.
-  A key needs at least one letter A to Z; only its letters count.
-
-Pre-key options:
-  -p, --prekey TEXT       the pre-key (also visible in the process list)
-      --prekey-file FILE  the pre-key is the whole content of FILE (or -)
-  Without a pre-key, or one without letters, the pre-key alphabet is A to Z.
-
-Other options:
-      --log FILE          write every alphabet derived, one per line (- is
-                          standard output when -o names a file)
-  -o, --output FILE       write the output to FILE, replacing it only when the
-                          whole run succeeds; FILE may be the input itself,
-                          and - is standard output
-      --crlf              end format's lines with CR LF instead of LF
-  -h, --help              show this help and exit
-  -V, --version           show the version and exit
-
-Exit status: 0 on success, 1 on a run-time failure (unreadable input,
-unwritable output, a full disk), 2 on a usage error.
-)";
-}
-
-std::string VersionText() { return std::string(ProgramName) + " " + TAVLOCK_VERSION + "\n"; }
 
 }  // namespace tavlock::cli

@@ -6,19 +6,28 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "posix_io.h"
+#include "file_io.h"
+#include "signal_cleanup.h"
 #include "tavlock/cipher.h"
+#include "tavlock/cli/printable.h"
+#include "text_join.h"
 
 namespace tavlock::cli {
 namespace {
 
 constexpr std::size_t kKeptKeyLetters = 1024;
+// /dev/zero never ends and holds no letter: a key file that is not a regular
+// file is read up to this many bytes.
+constexpr std::size_t kLongestStreamedKeyFile = 1024 * 1024;
 constexpr std::string_view kTerminal = "/dev/tty";
 
 class KeyLetters {
  public:
+  bool full() const { return letters_.size() >= kKeptKeyLetters; }
   void Feed(std::string_view piece) {
     if (letters_.size() >= kKeptKeyLetters) return;
     letters_ += CleanKey(piece);
@@ -76,9 +85,19 @@ class FileDescriptor {
 
 std::string ReadKeyFile(const std::string& path) {
   InputFile file(path);
+  const std::optional<FileId> id = file.id();
+  const bool bounded = !id || !id->regular;
   std::array<char, 64 * 1024> buffer;
   KeyLetters letters;
-  while (const std::size_t n = file.Read(buffer.data(), buffer.size())) {
+  std::size_t bytes = 0;
+  while (!letters.full()) {
+    const std::size_t n = file.Read(buffer.data(), buffer.size());
+    if (n == 0) break;
+    bytes += n;
+    if (bounded && bytes > kLongestStreamedKeyFile) {
+      throw RunFailure(Cat({Printable(path == "-" ? "standard input" : path),
+                            ": a key file that is not a regular file may hold at most 1 MiB"}));
+    }
     letters.Feed({buffer.data(), n});
   }
   return letters.Take();

@@ -8,7 +8,9 @@ namespace tavlock::cli {
 
 // The cleaned letters of a file's whole content, read in pieces. A derivation
 // only ever reads a key's first 26 letters, so a long key is kept only up to
-// a bound well past that: the alphabets are the same, memory stays flat.
+// a bound well past that, and reading stops there: the alphabets are the
+// same, memory stays flat. A file that is not a regular one (a pipe,
+// /dev/zero) is read up to 1 MiB; past that the run fails.
 std::string ReadKeyFile(const std::string& path);
 
 // Asks "Key: " on the terminal with echo off and reads one line; the result

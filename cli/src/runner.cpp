@@ -1,5 +1,6 @@
 #include "tavlock/cli/runner.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -12,11 +13,16 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "alphabet_pipeline.h"
+#include "failures.h"
+#include "file_io.h"
 #include "key_input.h"
-#include "posix_io.h"
 #include "tavlock/cipher.h"
+#include "tavlock/cli/printable.h"
+#include "tavlock/cli/usage_text.h"
+#include "text_join.h"
 
 namespace tavlock::cli {
 namespace {
@@ -94,22 +100,129 @@ Alphabet PrekeyAlphabet(const Command& command, AlphabetLog& log) {
   return PreKeyAlphabet(ResolvePrekey(command), log);
 }
 
-// Both outputs replace their file at the end of a run, so one file named for
-// both, however spelled, would silently lose the log.
-void RefuseLogOverOutput(const Command& command) {
-  if (!command.log_file || !command.output_file) return;
-  if (*command.log_file == "-" || *command.output_file == "-") return;
-  // Where a path does not exist yet, only its existing part is resolved, so
-  // both start from the same absolute form.
+// Files are compared by what they are (device and inode, links followed),
+// never by how they are spelled.
+
+// Whether a key or pre-key file is standard input under another name: "-",
+// /dev/stdin, or the same pipe or terminal reached by a path.
+bool IsStandardInput(const std::string& path) {
+  if (path == "-") return true;
+  if (const std::optional<int> fd = DescriptorNamed(path)) return *fd == STDIN_FILENO;
+  const std::optional<FileId> input = IdOfDescriptor(STDIN_FILENO);
+  return input && !input->regular && IdOfPath(path) == input;
+}
+
+// Where an output goes before it is opened: a descriptor (standard output
+// for an absent name or "-"), or a path, which may not exist yet.
+struct Destination {
+  std::optional<int> fd;
+  std::optional<FileId> id;
+  std::string path;
+};
+
+Destination DestinationOf(const std::optional<std::string>& path) {
+  if (!path || *path == "-") return {STDOUT_FILENO, IdOfDescriptor(STDOUT_FILENO), {}};
+  if (const std::optional<int> fd = DescriptorNamed(*path)) {
+    return {fd, IdOfDescriptor(*fd), *path};
+  }
+  return {std::nullopt, IdOfPath(*path), *path};
+}
+
+bool SameFile(const Destination& a, const Destination& b) {
+  if (a.fd && b.fd) return *a.fd == *b.fd;
+  if (a.id && b.id) return *a.id == *b.id && a.id->regular;
+  if (a.id || b.id || a.fd || b.fd) return false;
+  // Neither exists yet: only its existing part is resolved, so both start
+  // from the same absolute form.
   const auto resolved = [](const std::string& path, std::error_code& error) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
   };
-  std::error_code log_error, output_error;
-  const auto log = resolved(*command.log_file, log_error);
-  const auto output = resolved(*command.output_file, output_error);
-  if (!log_error && !output_error && log == output) {
+  std::error_code a_error, b_error;
+  const auto a_path = resolved(a.path, a_error);
+  const auto b_path = resolved(b.path, b_error);
+  return !a_error && !b_error && a_path == b_path;
+}
+
+// A file the run reads.
+struct Source {
+  std::string_view noun;  // "the input file"
+  std::string name;       // for messages
+  std::optional<FileId> id;
+};
+
+// Refuses, before anything is read or written, the runs that would lose a
+// file: the log or the output written over a file the run reads (the output
+// may replace the input, which is read whole before the rename), the log and
+// the output in one file, standard input read twice, and output appended to
+// its own input, which would grow until the disk is full.
+void CheckFiles(const Command& command, bool reads_text, bool has_output) {
+  std::vector<Source> sources;
+  std::vector<std::string_view> stdin_readers;
+  const auto add = [&](std::string_view noun, std::string_view reader,
+                       const std::optional<std::string>& path) {
+    const bool from_stdin = !path || IsStandardInput(*path);
+    if (from_stdin) stdin_readers.push_back(reader);
+    sources.push_back({noun, from_stdin ? "standard input" : *path,
+                       from_stdin ? IdOfDescriptor(STDIN_FILENO) : IdOfPath(*path)});
+  };
+  if (command.key_file) add("the key file", "the key", command.key_file);
+  if (command.prekey_file) add("the pre-key file", "the pre-key", command.prekey_file);
+  if (reads_text) {
+    const bool named = command.input_file && *command.input_file != "-";
+    add("the input file", "the text", named ? command.input_file : std::nullopt);
+  }
+  if (stdin_readers.size() > 1) {
+    std::string readers;
+    for (std::size_t i = 0; i < stdin_readers.size(); ++i) {
+      if (i > 0) readers += i + 1 == stdin_readers.size() ? " and " : ", ";
+      readers += stdin_readers[i];
+    }
+    throw UsageFailure(Cat({"standard input cannot hold ",
+                            stdin_readers.size() == 2 ? "both " : "more than one of ", readers}));
+  }
+
+  const std::optional<Destination> log =
+      command.log_file ? std::optional(DestinationOf(command.log_file)) : std::nullopt;
+  const std::optional<Destination> output =
+      has_output ? std::optional(DestinationOf(command.output_file)) : std::nullopt;
+  for (const Source& source : sources) {
+    if (!source.id || !source.id->regular) continue;
+    const bool is_input = source.noun == "the input file";
+    for (const auto& [destination, noun] : {std::pair{&log, std::string_view("the log")},
+                                            std::pair{&output, std::string_view("the output")}}) {
+      if (!*destination || (*destination)->id != source.id) continue;
+      if ((*destination)->fd) {
+        // Written through a descriptor, it lands in the file itself; past
+        // the input's start, the input never ends.
+        const int fd = *(*destination)->fd;
+        const int flags = fcntl(fd, F_GETFL);
+        if (is_input && ((flags >= 0 && (flags & O_APPEND) != 0) || lseek(fd, 0, SEEK_CUR) > 0)) {
+          throw RunFailure(Cat({Printable(source.name), ": input file is output file"}));
+        }
+        continue;
+      }
+      // The output replaces the input only once the input is read whole.
+      if (noun == "the output" && is_input) continue;
+      throw UsageFailure(Cat({noun, " cannot be written over ", source.noun}));
+    }
+  }
+  if (log && output && SameFile(*log, *output)) {
+    if (log->fd == STDOUT_FILENO) {
+      throw UsageFailure("the log and the output cannot both go to standard output");
+    }
     throw UsageFailure("the log and the output cannot be the same file");
+  }
+}
+
+// The output can only be written in place (no temporary file can stand
+// beside it), and it is the input: writing would destroy what is still to
+// be read.
+void RefuseInPlaceOverInput(const OutputFile& output, const InputFile& input) {
+  if (output.in_place() && output.id() && output.id() == input.id()) {
+    throw RunFailure(Cat({Printable(output.name()),
+                          ": input file is output file, and no temporary file can be made "
+                          "beside it to replace it"}));
   }
 }
 
@@ -152,7 +265,7 @@ struct Buffer {
 };
 
 void RunCipher(const Command& command, CipherDirection direction) {
-  RefuseLogOverOutput(command);
+  CheckFiles(command, true, true);
   const std::string key = ResolveKey(command);
   Log log(command);
   const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
@@ -167,23 +280,28 @@ void RunCipher(const Command& command, CipherDirection direction) {
 
   InputFile input(command.input_file);
   OutputFile output(command.output_file);
+  RefuseInPlaceOverInput(output, input);
   log.Open(command);
   const Buffer buffer;
   char* const data = buffer.data.get();
   while (const std::size_t n = input.Read(data, kChunkSize)) {
     pass->Transform({data, n}, data);
-    output.Write({data, n});
+    // The log first: should it fail, no output has gone out yet.
     log.Flush();
+    output.Write({data, n});
   }
-  output.Close();
   log.Close();
-  log.Publish();
+  output.Close();
+  // The log is published once the output is safely in place.
   output.Publish();
+  log.Publish();
 }
 
 void RunFormat(const Command& command) {
+  CheckFiles(command, true, true);
   InputFile input(command.input_file);
   OutputFile output(command.output_file);
+  RefuseInPlaceOverInput(output, input);
   CipherGrouper grouper(command.crlf ? "\r\n" : "\n");
   const Buffer buffer;
   char* const data = buffer.data.get();
@@ -200,13 +318,16 @@ void RunFormat(const Command& command) {
 }
 
 void RunAlphabet(const Command& command) {
+  CheckFiles(command, false, true);
   Log log(command);
   const Alphabet alphabet = PrekeyAlphabet(command, log.sink());
   OutputFile output(std::nullopt);
   log.Open(command);
-  output.Write(alphabet.str() + "\n");
-  output.Close();
+  // The log is written whole first, so that a log that fails leaves
+  // standard output untouched.
   log.Close();
+  output.Write(Cat({alphabet.str(), "\n"}));
+  output.Close();
   log.Publish();
 }
 
@@ -219,9 +340,7 @@ void Print(const std::string& text) {
 }  // namespace
 
 void ReportError(std::string_view message) {
-  std::string line = std::string(ProgramName) + ": ";
-  line += message;
-  line += '\n';
+  const std::string line = Cat({ProgramName, ": ", message, "\n"});
   try {
     WriteAll(STDERR_FILENO, line, "standard error");
   } catch (...) {

@@ -1,10 +1,15 @@
 // tavlock-cli, run as the built binary: what scripts see of it.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -121,6 +127,31 @@ class CliTest : public ::testing::Test {
     options.working_directory = dir_.string();
     return clitest::RunProcess(TAVLOCK_CLI_PATH, args, options);
   }
+
+  // Runs `script` in sh, in the test's folder, with the tool as "$0": the
+  // tool as a shell user runs it, with real redirections.
+  ProcessResult Shell(const std::string& script, ProcessOptions options = {}) const {
+    options.working_directory = dir_.string();
+    if (options.timeout == std::chrono::seconds(60)) options.timeout = std::chrono::seconds(30);
+    return clitest::RunProcess("/bin/sh", {"-c", script, TAVLOCK_CLI_PATH}, options);
+  }
+
+  // Runs the tool as user nobody, from a copy that user may run, in a
+  // folder it may enter; nothing when there is no such user. As root,
+  // permission bits bind only another user.
+  std::optional<ProcessOptions> AsNobody() {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return std::nullopt;
+    ProcessOptions options;
+    options.run_as = ProcessOptions::Credentials{nobody->pw_uid, nobody->pw_gid};
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    nobody_program_ = PathOf("tavlock-cli");
+    fs::copy_file(TAVLOCK_CLI_PATH, nobody_program_, fs::copy_options::overwrite_existing);
+    fs::permissions(nobody_program_, static_cast<fs::perms>(0755));
+    return options;
+  }
+
+  std::string nobody_program_;
 
   ProcessResult Run(const Args& args, const std::string& input) const {
     ProcessOptions options;
@@ -796,6 +827,386 @@ TEST_F(CliTest, MemoryStaysFlatThroughAPipe) {
   ASSERT_GT(result.peak_rss_kib, 0u) << "no sample of the running tool";
   EXPECT_LT(result.peak_rss_kib, 16u * 1024) << "peak RSS in KiB";
   RecordProperty("peak_rss_kib", std::to_string(result.peak_rss_kib));
+}
+
+// ---------------------------------------------------------------------------
+// Paths that name a descriptor, as a shell user writes them: written
+// through the descriptor, as a redirection writes, never replaced.
+
+struct ThroughCase {
+  const char* name;
+  const char* script;  // "$0" is the tool; the result is in a.txt
+  std::string (*expected)(const Expected& run);
+};
+
+class ThroughDescriptor : public CliTest, public ::testing::WithParamInterface<ThroughCase> {};
+
+TEST_P(ThroughDescriptor, KeepsWhatTheFileHeld) {
+  Write("in.txt", kProse);
+  const ProcessResult result = Shell(GetParam().script);
+  EXPECT_TRUE(result.Exited(0)) << result.exit_code << " " << result.err;
+  EXPECT_EQ(Read("a.txt"), GetParam().expected(Cipher(true, kProse, kKey)));
+  for (const std::string& name : Entries()) EXPECT_FALSE(name.starts_with(".tavlock")) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ThroughDescriptor,
+    ::testing::Values(
+        ThroughCase{
+            "DevStdoutAppended",
+            "echo first > a.txt; \"$0\" encrypt -k mintgrove -o /dev/stdout in.txt >> a.txt",
+            [](const Expected& run) { return "first\n" + run.text; }},
+        ThroughCase{"DevStdoutBetweenOtherOutput",
+                    "{ echo first; \"$0\" encrypt -k mintgrove -o /dev/stdout in.txt; echo last; "
+                    "} > a.txt",
+                    [](const Expected& run) { return "first\n" + run.text + "last\n"; }},
+        ThroughCase{"LogToDevStderr",
+                    "{ echo first >&2; \"$0\" encrypt -k mintgrove --log /dev/stderr -o out.txt "
+                    "in.txt; } 2> a.txt",
+                    [](const Expected& run) { return "first\n" + run.log; }},
+        ThroughCase{"ProcSelfFd",
+                    "echo first > a.txt; \"$0\" encrypt -k mintgrove -o /proc/self/fd/3 in.txt 3>> "
+                    "a.txt",
+                    [](const Expected& run) { return "first\n" + run.text; }},
+        ThroughCase{
+            "LinkToDevStdout",
+            "ln -s /dev/stdout link; echo first > a.txt; \"$0\" encrypt -k mintgrove -o link "
+            "in.txt >> a.txt; test -L link",
+            [](const Expected& run) { return "first\n" + run.text; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Writing over a file the run reads: refused before anything is written.
+
+struct OverReadCase {
+  const char* name;
+  const char* script;
+  int status;
+  const char* message;
+};
+
+class OverARead : public CliTest, public ::testing::WithParamInterface<OverReadCase> {};
+
+TEST_P(OverARead, IsRefusedAndChangesNothing) {
+  Write("in.txt", kProse);
+  Write("key.txt", "mintgrove\n");
+  Write("pre.txt", "old mill\n");
+  ProcessOptions options;
+  options.timeout = std::chrono::seconds(20);
+  const ProcessResult result = Shell(GetParam().script, options);
+  ExpectOneLineError(result, GetParam().status);
+  EXPECT_EQ(result.err, std::string("tavlock-cli: ") + GetParam().message + "\n");
+  EXPECT_EQ(Read("in.txt"), kProse);
+  EXPECT_EQ(Read("key.txt"), "mintgrove\n");
+  EXPECT_EQ(Read("pre.txt"), "old mill\n");
+  for (const std::string& name : Entries()) EXPECT_FALSE(name.starts_with(".tavlock")) << name;
+}
+
+// The growing cases run under a file size limit, so that a tool that
+// appends to its own input dies of SIGXFSZ long before the disk is full.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, OverARead,
+    ::testing::Values(
+        OverReadCase{"LogOverTheInput", "\"$0\" encrypt -k mintgrove --log in.txt in.txt", 2,
+                     "the log cannot be written over the input file"},
+        OverReadCase{"LogOverTheInputSpelledApart",
+                     "\"$0\" decrypt -k mintgrove --log ./in.txt -o out.txt in.txt", 2,
+                     "the log cannot be written over the input file"},
+        OverReadCase{"LogOverAHardLinkOfTheInput",
+                     "ln in.txt hard.txt && \"$0\" encrypt -k mintgrove --log hard.txt in.txt", 2,
+                     "the log cannot be written over the input file"},
+        OverReadCase{"LogOverStandardInput", "\"$0\" encrypt -k mintgrove --log in.txt < in.txt", 2,
+                     "the log cannot be written over the input file"},
+        OverReadCase{"LogOverTheKeyFile", "\"$0\" encrypt --key-file key.txt --log key.txt in.txt",
+                     2, "the log cannot be written over the key file"},
+        OverReadCase{"LogOverThePrekeyFile",
+                     "ln -s pre.txt link && \"$0\" alphabet --prekey-file pre.txt --log link", 2,
+                     "the log cannot be written over the pre-key file"},
+        OverReadCase{"OutputOverTheKeyFile", "\"$0\" encrypt --key-file key.txt -o key.txt in.txt",
+                     2, "the output cannot be written over the key file"},
+        OverReadCase{"OutputOverThePrekeyFile",
+                     "\"$0\" format in.txt > /dev/null; \"$0\" encrypt -k a --prekey-file pre.txt "
+                     "-o ./pre.txt in.txt",
+                     2, "the output cannot be written over the pre-key file"},
+        OverReadCase{"KeyFileIsStandardInputByPath",
+                     "cat in.txt | \"$0\" encrypt --key-file /dev/stdin", 2,
+                     "standard input cannot hold both the key and the text"},
+        OverReadCase{"KeyFileIsStandardInputByProc",
+                     "cat in.txt | \"$0\" decrypt --key-file /proc/self/fd/0 -o out.txt", 2,
+                     "standard input cannot hold both the key and the text"},
+        OverReadCase{"AppendedToItsInput",
+                     "ulimit -f 2048; \"$0\" encrypt -k mintgrove in.txt >> in.txt", 1,
+                     "in.txt: input file is output file"},
+        OverReadCase{"AppendedToItsStandardInput",
+                     "ulimit -f 2048; \"$0\" format < in.txt >> in.txt", 1,
+                     "standard input: input file is output file"},
+        OverReadCase{"AppendedThroughDevStdout",
+                     "ulimit -f 2048; \"$0\" decrypt -k a -o /dev/stdout in.txt >> in.txt", 1,
+                     "in.txt: input file is output file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The key from standard input by its path, the text from a file: allowed.
+TEST_F(CliTest, KeyFileMayBeDevStdinWhenTheTextIsAFile) {
+  Write("in.txt", kProse);
+  const ProcessResult result =
+      Shell("echo mintgrove | \"$0\" encrypt --key-file /dev/stdin in.txt");
+  EXPECT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(result.out, Cipher(true, kProse, kKey).text);
+}
+
+// ---------------------------------------------------------------------------
+// Key files that never end.
+
+TEST_F(CliTest, KeyFileThatNeverEndsIsBounded) {
+  Write("in.txt", kProse);
+  ProcessOptions options;
+  options.timeout = std::chrono::seconds(20);
+  // Enough letters come soon; reading stops there.
+  ProcessResult result = Run({"encrypt", "--key-file", "/dev/urandom", "in.txt"}, options);
+  EXPECT_TRUE(result.Exited(0)) << result.exit_code << " " << result.err;
+  EXPECT_EQ(result.out.size(), kProse.size());
+  // No letter ever comes: a clear failure past 1 MiB.
+  result = Run({"encrypt", "--key-file", "/dev/zero", "in.txt"}, options);
+  ExpectOneLineError(result, 1);
+  EXPECT_EQ(result.err,
+            "tavlock-cli: /dev/zero: a key file that is not a regular file may hold at most 1 "
+            "MiB\n");
+}
+
+// ---------------------------------------------------------------------------
+// A failed run changes no file and prints nothing.
+
+TEST_F(CliTest, LogThatFailsLeavesStandardOutputUntouched) {
+  Write("in.txt", LongText());
+  for (const Args& args : {Args{"alphabet", "-p", "x", "--log", "/dev/full"},
+                           Args{"encrypt", "-k", kKey, "in.txt", "--log", "/dev/full"}}) {
+    SCOPED_TRACE(args[0]);
+    const ProcessResult result = Run(args);
+    ExpectOneLineError(result, 1);
+    EXPECT_EQ(result.err, "tavlock-cli: /dev/full: No space left on device\n");
+  }
+}
+
+// A fatal signal during the run removes the temporary files and the file
+// the run created, and the tool dies of that signal.
+class FatalSignal : public CliTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FatalSignal, RemovesTheTemporaryFiles) {
+  const int signal_number = GetParam();
+  const std::string script =
+      "ulimit -c 0; mkfifo fifo; \"$0\" encrypt -k mintgrove -o out.txt --log log.txt fifo & "
+      "pid=$!; exec 3> fifo; printf 'Attack at dawn' >&3; i=0; "
+      "while [ \"$(ls -a | grep -c '^\\.tavlock-cli\\.')\" -lt 2 ] && [ $i -lt 400 ]; do "
+      "sleep 0.05; i=$((i + 1)); done; kill -" +
+      std::to_string(signal_number) + " $pid; wait $pid; echo $?; exec 3>&-";
+  const ProcessResult result = Shell(script);
+  EXPECT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(result.out, std::to_string(128 + signal_number) + "\n");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"fifo"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, FatalSignal,
+                         ::testing::Values(SIGHUP, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,
+                                           SIGRTMIN + 3, SIGRTMAX),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+
+// ---------------------------------------------------------------------------
+// -o as `>` sees it: links, and folders the user may not write.
+
+TEST_F(CliTest, OutputThroughADanglingLinkCreatesItsTarget) {
+  Write("in.txt", kProse);
+  fs::create_symlink("made.txt", PathOf("link.txt"));
+  const ProcessResult result = Run({"encrypt", "-k", kKey, "-o", "link.txt", "in.txt"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
+  EXPECT_EQ(Read("made.txt"), Cipher(true, kProse, kKey).text);
+  // A failed run leaves the link dangling, as it was.
+  fs::remove(PathOf("made.txt"));
+  EXPECT_TRUE(Run({"encrypt", "-k", kKey, "-o", "link.txt", "missing.txt"}).Exited(1));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"in.txt", "link.txt"}));
+}
+
+// A folder the user may not write, holding a file the user may: the file is
+// written in place, as `>` writes it, and refused when it is the input too.
+TEST_F(CliTest, OutputInAFolderTheUserMayNotWriteIsWrittenInPlace) {
+  std::optional<ProcessOptions> options;
+  std::string program = TAVLOCK_CLI_PATH;
+  if (geteuid() == 0) {
+    options = AsNobody();
+    if (!options) GTEST_SKIP() << "no user nobody to run as";
+    program = nobody_program_;
+  } else {
+    options.emplace();
+  }
+  options->working_directory = dir_.string();
+  fs::create_directory(PathOf("ro"));
+  Write("ro/out.txt", "earlier output\n");
+  Write("ro/in.txt", kProse);
+  Write("in.txt", kProse);
+  fs::permissions(PathOf("ro/out.txt"), static_cast<fs::perms>(0666));
+  fs::permissions(PathOf("ro/in.txt"), static_cast<fs::perms>(0666));
+  fs::permissions(PathOf("ro"), static_cast<fs::perms>(0555));
+
+  ProcessResult result =
+      clitest::RunProcess(program, {"encrypt", "-k", kKey, "-o", "ro/out.txt", "in.txt"}, *options);
+  if (options->run_as && result.Exited(125) && result.err.empty()) {
+    fs::permissions(PathOf("ro"), static_cast<fs::perms>(0755));
+    GTEST_SKIP() << "cannot switch to user nobody here";
+  }
+  EXPECT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(Read("ro/out.txt"), Cipher(true, kProse, kKey).text);
+
+  result = clitest::RunProcess(program, {"format", "-o", "ro/in.txt", "ro/in.txt"}, *options);
+  ExpectOneLineError(result, 1);
+  EXPECT_NE(result.err.find("ro/in.txt: input file is output file"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("ro/in.txt"), kProse);
+  fs::permissions(PathOf("ro"), static_cast<fs::perms>(0755));
+}
+
+// A link another user planted in a sticky world-writable folder (/tmp) is
+// not followed, as the kernel refuses it to `>`.
+TEST_F(CliTest, OutputRefusesALinkAnotherUserPlantedInAStickyFolder) {
+  std::ifstream setting("/proc/sys/fs/protected_symlinks");
+  int protected_symlinks = 0;
+  if (!(setting >> protected_symlinks) || protected_symlinks != 1) {
+    GTEST_SKIP() << "fs.protected_symlinks is off here: the kernel follows any link";
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  std::optional<ProcessOptions> options = AsNobody();
+  if (!options) GTEST_SKIP() << "no user nobody to run as";
+  options->working_directory = dir_.string();
+  const passwd* nobody = getpwnam("nobody");
+  fs::create_directory(PathOf("mine"));
+  ASSERT_EQ(chown(PathOf("mine").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  Write("mine/victim.txt", "the user's own file\n");
+  ASSERT_EQ(chown(PathOf("mine/victim.txt").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  Write("in.txt", kProse);
+  fs::permissions(PathOf("in.txt"), static_cast<fs::perms>(0644));
+  fs::create_directory(PathOf("tmp"));
+  fs::permissions(PathOf("tmp"), static_cast<fs::perms>(01777));
+  fs::create_symlink(PathOf("mine/victim.txt"), PathOf("tmp/link"));
+  // The link's owner is neither the user following it nor the folder's.
+  ASSERT_EQ(lchown(PathOf("tmp/link").c_str(), nobody->pw_uid + 1, nobody->pw_gid), 0);
+
+  const ProcessResult result = clitest::RunProcess(
+      nobody_program_, {"encrypt", "-k", kKey, "-o", "tmp/link", "in.txt"}, *options);
+  if (result.Exited(125) && result.err.empty()) GTEST_SKIP() << "cannot switch to user nobody";
+  ExpectOneLineError(result, 1);
+  EXPECT_NE(result.err.find("tmp/link: Permission denied"), std::string::npos) << result.err;
+  EXPECT_EQ(Read("mine/victim.txt"), "the user's own file\n");
+}
+
+// ---------------------------------------------------------------------------
+// Closed standard streams: a failure with a message, never lost output.
+
+TEST_F(CliTest, ClosedStandardStreamsFail) {
+  Write("in.txt", kProse);
+  for (const char* script :
+       {"\"$0\" encrypt -k abc < in.txt >&-", "\"$0\" format <&-", "\"$0\" alphabet -p x >&-"}) {
+    SCOPED_TRACE(script);
+    const ProcessResult result = Shell(script);
+    EXPECT_TRUE(result.Exited(1)) << result.exit_code;
+    EXPECT_TRUE(result.err.starts_with("tavlock-cli: standard ")) << result.err;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The key prompt, on a pseudo-terminal as a person at a terminal sees it.
+
+class KeyPrompt : public CliTest {
+ protected:
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    CliTest::TearDown();
+  }
+
+  // Starts the tool on a new terminal, as the session leader it controls.
+  void Start(const Args& args) {
+    std::vector<std::string> argv_strings = {TAVLOCK_CLI_PATH};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv_strings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string dir = dir_.string();
+    child_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    ASSERT_GE(child_, 0) << "forkpty";
+    if (child_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  // What the terminal shows until `wanted` appears (or 10 seconds pass).
+  std::string ReadUntil(std::string_view wanted) {
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shown.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 100) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    return shown;
+  }
+
+  bool Echoes() const {
+    termios settings{};
+    EXPECT_EQ(tcgetattr(master_, &settings), 0);
+    return (settings.c_lflag & ECHO) != 0;
+  }
+
+  // The child's wait status, killing it after 10 seconds.
+  int Wait() {
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        child_ = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the tool did not end";
+    return -1;
+  }
+
+  pid_t child_ = -1;
+  int master_ = -1;
+};
+
+TEST_F(KeyPrompt, ReadsTheKeyWithoutEchoAndRestoresTheTerminal) {
+  Write("in.txt", kProse);
+  Start({"encrypt", "-o", "out.txt", "in.txt"});
+  ASSERT_TRUE(Echoes());
+  EXPECT_EQ(ReadUntil("Key: "), "Key: ");
+  EXPECT_FALSE(Echoes()) << "echo is on while the key is typed";
+  ASSERT_EQ(write(master_, "mintgrove\r", 10), 10);
+  const int status = Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Enter ends the line (ECHONL), the key itself never shows.
+  EXPECT_EQ(ReadUntil("\n"), "\r\n");
+  EXPECT_TRUE(Echoes()) << "the terminal's settings were not restored";
+  EXPECT_EQ(Read("out.txt"), Cipher(true, kProse, kKey).text);
+}
+
+TEST_F(KeyPrompt, CtrlCRestoresTheTerminal) {
+  Write("in.txt", kProse);
+  Start({"decrypt", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(ReadUntil("Key: "), "Key: ");
+  EXPECT_FALSE(Echoes());
+  ASSERT_EQ(write(master_, "mint\x03", 5), 5);
+  const int status = Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(Echoes()) << "the terminal's settings were not restored";
+  EXPECT_EQ(Entries(), (std::set<std::string>{"in.txt"}));
 }
 
 }  // namespace

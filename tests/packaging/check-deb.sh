@@ -55,6 +55,7 @@ if [ "$with_cli" = 1 ]; then
   expected+=(
     usr/bin/tavlock-cli
     usr/share/man/man1/tavlock-cli.1.gz
+    usr/share/bash-completion/completions/tavlock-cli
   )
 fi
 if [ "$with_window" = 1 ]; then

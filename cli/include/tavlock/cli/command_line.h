@@ -1,8 +1,10 @@
 // The command line of tavlock-cli: a pure parser from argument strings to a
 // command, with no I/O and no exit, so that tests and fuzzers can call it
-// directly.
+// directly. The options and commands it knows are rows of one table
+// (cli/src/command_table.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,27 +32,23 @@ struct Command {
   bool crlf = false;
 
   bool ReadsStandardInput() const { return !input_file || *input_file == "-"; }
+  bool operator==(const Command&) const = default;
 };
 
 // A command line that cannot run. `message` is one line without the program
 // name or a line break.
 struct UsageError {
   std::string message;
+  bool operator==(const UsageError&) const = default;
 };
 
 using ParseResult = std::variant<Command, UsageError>;
 
 // Parses the arguments after the program name. Long options take their value
-// as `--key TEXT` or `--key=TEXT`, short ones as `-k TEXT` or `-kTEXT`;
-// options may stand before or after the file operand, and `--` ends them.
+// as `--key TEXT` or `--key=TEXT` and may be shortened to any unambiguous
+// prefix; short ones take it as `-k TEXT` or `-kTEXT`. Options may stand
+// before or after the file operand, and `--` ends them. Nothing after
+// --help or --version is read.
 ParseResult ParseCommandLine(std::span<const std::string_view> args);
-
-// Outside text (a file name, an argument) made safe for a one-line message:
-// control bytes would break the line, so they are shown as \x escapes.
-std::string Printable(std::string_view text);
-
-// What --help and --version print.
-std::string HelpText();
-std::string VersionText();
 
 }  // namespace tavlock::cli

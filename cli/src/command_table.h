@@ -1,0 +1,342 @@
+// tavlock-cli's options and commands, in one place. The parser reads them,
+// and --help, the man page's synopsis and the bash completion are generated
+// from them, so none of those can drift from what the parser accepts.
+//
+// A new command is a value of Action, the fields its options fill in Command,
+// its options' rows in kOptions, its row in kCommands, and its handler in the
+// runner. Everything else follows from the rows.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tavlock/cli/command_line.h"
+
+namespace tavlock::cli::table {
+
+// What an option's value is. A file the run reads may be "-" for standard
+// input; one it writes, "-" for standard output.
+enum class Value : std::uint8_t { None, Text, Number, ReadFile, WriteFile };
+
+using FlagField = bool Command::*;
+using TextField = std::optional<std::string> Command::*;
+using NumberField = std::optional<std::uint64_t> Command::*;
+// Where an option's value goes; --help and --version set the action instead.
+using Field = std::variant<std::monostate, FlagField, TextField, NumberField>;
+
+// The headings --help lists options under, in this order, each with a note
+// printed after its options.
+enum class Section : std::uint8_t { Key, Prekey, Other };
+
+struct SectionEntry {
+  Section section;
+  std::string_view heading;
+  std::string_view note;
+};
+
+inline constexpr std::array kSections{
+    SectionEntry{Section::Key, "Key options",
+                 "With neither, the key is asked for on the terminal (\"Key: \"), without echo. "
+                 "A key needs at least one letter A to Z; only its letters count."},
+    SectionEntry{Section::Prekey, "Pre-key options",
+                 "Without a pre-key, or one without letters, the pre-key alphabet is A to Z."},
+    SectionEntry{Section::Other, "Other options", ""},
+};
+
+struct OptionEntry {
+  std::string_view long_name;
+  char short_name;  // '\0' when there is none
+  Value value;
+  Field field;
+  std::optional<Action> action;  // --help and --version: the action, and parsing ends
+  Section section;
+  std::string_view noun;  // what the value is, in messages ("the key")
+  std::string_view help;
+
+  bool TakesValue() const { return value != Value::None; }
+  bool TakesFile() const { return value == Value::ReadFile || value == Value::WriteFile; }
+  std::string_view ValueName() const {
+    switch (value) {
+      case Value::Text:
+        return "TEXT";
+      case Value::Number:
+        return "N";
+      case Value::ReadFile:
+      case Value::WriteFile:
+        return "FILE";
+      case Value::None:
+        break;
+    }
+    return {};
+  }
+};
+
+inline constexpr std::array kOptions{
+    OptionEntry{"key",
+                'k',
+                Value::Text,
+                &Command::key,
+                {},
+                Section::Key,
+                "the key",
+                "the key. Other local users can read it in the process list (ps); prefer "
+                "--key-file or the prompt"},
+    OptionEntry{"key-file",
+                '\0',
+                Value::ReadFile,
+                &Command::key_file,
+                {},
+                Section::Key,
+                "the key",
+                "the key is the whole content of FILE (- reads it from standard input when "
+                "the text comes from FILE)"},
+    OptionEntry{"prekey",
+                'p',
+                Value::Text,
+                &Command::prekey,
+                {},
+                Section::Prekey,
+                "the pre-key",
+                "the pre-key (also visible in the process list)"},
+    OptionEntry{"prekey-file",
+                '\0',
+                Value::ReadFile,
+                &Command::prekey_file,
+                {},
+                Section::Prekey,
+                "the pre-key",
+                "the pre-key is the whole content of FILE (or -)"},
+    OptionEntry{"log",
+                '\0',
+                Value::WriteFile,
+                &Command::log_file,
+                {},
+                Section::Other,
+                "the log",
+                "write every alphabet derived, one per line (- is standard output when -o "
+                "names a file)"},
+    OptionEntry{"output",
+                'o',
+                Value::WriteFile,
+                &Command::output_file,
+                {},
+                Section::Other,
+                "the output",
+                "write the output to FILE, replacing it only when the whole run succeeds; FILE "
+                "may be the input itself, and - is standard output"},
+    OptionEntry{"crlf",
+                '\0',
+                Value::None,
+                &Command::crlf,
+                {},
+                Section::Other,
+                "",
+                "end format's lines with CR LF instead of LF"},
+    OptionEntry{
+        "help", 'h', Value::None, {}, Action::Help, Section::Other, "", "show this help and exit"},
+    OptionEntry{"version",
+                'V',
+                Value::None,
+                {},
+                Action::Version,
+                Section::Other,
+                "",
+                "show the version and exit"},
+};
+
+// The option whose file takes a command's output; without it, or with "-",
+// the output is standard output.
+inline constexpr std::string_view kOutputOption = "output";
+
+// Options of which a command line may give only one.
+inline constexpr std::array<std::array<std::string_view, 2>, 2> kExclusive{{
+    {"key", "key-file"},
+    {"prekey", "prekey-file"},
+}};
+
+// Options shown together in a synopsis under one name.
+struct GroupEntry {
+  std::string_view title;  // as --help shows it; the man page shows it in lower case
+  std::array<std::string_view, 8> options;
+};
+
+inline constexpr std::array kGroups{
+    GroupEntry{"KEY OPTIONS", {"key", "key-file", "prekey", "prekey-file"}},
+    GroupEntry{"PRE-KEY OPTIONS", {"prekey", "prekey-file"}},
+};
+
+// One item of a command's synopsis, in order.
+enum class Item : std::uint8_t {
+  None,     // an unused place of the row
+  Option,   // [--log FILE]: the option `name`
+  Group,    // [KEY OPTIONS]: the group titled `name`
+  OneOf,    // (--a TEXT | --b FILE): exactly one of `name` and `other` is required
+  Operand,  // [FILE]: the one file operand; absent or "-" is standard input
+};
+
+struct UsageItem {
+  Item item = Item::None;
+  std::string_view name;
+  std::string_view other;
+};
+
+constexpr UsageItem Opt(std::string_view name) { return {Item::Option, name, {}}; }
+constexpr UsageItem Group(std::string_view title) { return {Item::Group, title, {}}; }
+constexpr UsageItem OneOf(std::string_view a, std::string_view b) { return {Item::OneOf, a, b}; }
+inline constexpr UsageItem kOperand{Item::Operand, {}, {}};
+
+struct CommandEntry {
+  std::string_view name;
+  Action action;
+  std::array<UsageItem, 10> usage;  // --help and --version go with every command
+  std::string_view help;
+};
+
+inline constexpr std::array kCommands{
+    CommandEntry{"encrypt",
+                 Action::Encrypt,
+                 {Group("KEY OPTIONS"), Opt("log"), Opt("output"), kOperand},
+                 "encipher FILE"},
+    CommandEntry{"decrypt",
+                 Action::Decrypt,
+                 {Group("KEY OPTIONS"), Opt("log"), Opt("output"), kOperand},
+                 "decipher FILE"},
+    CommandEntry{"format",
+                 Action::Format,
+                 {Opt("crlf"), Opt("output"), kOperand},
+                 "upper-case letters in groups of five, 25 letters to a line"},
+    CommandEntry{"alphabet",
+                 Action::Alphabet,
+                 {Group("PRE-KEY OPTIONS"), Opt("log")},
+                 "print the pre-key alphabet"},
+};
+
+// Lookups over the rows. Nothing is found for a name no row has.
+constexpr const OptionEntry* FindOption(std::string_view long_name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.long_name == long_name) return &entry;
+  }
+  return nullptr;
+}
+
+constexpr const GroupEntry* FindGroup(std::string_view title) {
+  for (const GroupEntry& entry : kGroups) {
+    if (entry.title == title) return &entry;
+  }
+  return nullptr;
+}
+
+// Calls `f` with every option a command takes, --help and --version first;
+// an option listed twice (in two groups) is passed twice.
+template <typename F>
+constexpr void ForEachOption(const CommandEntry& command, F&& f) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.action) f(entry);
+  }
+  for (const UsageItem& item : command.usage) {
+    switch (item.item) {
+      case Item::Option:
+        f(*FindOption(item.name));
+        break;
+      case Item::OneOf:
+        f(*FindOption(item.name));
+        f(*FindOption(item.other));
+        break;
+      case Item::Group:
+        for (const std::string_view& name : FindGroup(item.name)->options) {
+          if (!name.empty()) f(*FindOption(name));
+        }
+        break;
+      case Item::None:
+      case Item::Operand:
+        break;
+    }
+  }
+}
+
+constexpr bool TakesOption(const CommandEntry& command, const OptionEntry& option) {
+  bool found = false;
+  ForEachOption(command, [&](const OptionEntry& entry) { found = found || &entry == &option; });
+  return found;
+}
+
+constexpr bool TakesOperand(const CommandEntry& command) {
+  for (const UsageItem& item : command.usage) {
+    if (item.item == Item::Operand) return true;
+  }
+  return false;
+}
+
+// Every name a row uses must name a row: a typo fails the build. (Written
+// with indices: GCC's UndefinedBehaviorSanitizer makes pointer comparisons
+// unusable in constant expressions.)
+constexpr bool HasOption(std::string_view long_name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.long_name == long_name) return true;
+  }
+  return false;
+}
+
+constexpr bool HasGroup(std::string_view title) {
+  for (const GroupEntry& entry : kGroups) {
+    if (entry.title == title) return true;
+  }
+  return false;
+}
+
+constexpr bool RowsAreConsistent() {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    const OptionEntry& entry = kOptions[i];
+    if (entry.long_name.empty()) return false;
+    const bool has_field = !std::holds_alternative<std::monostate>(entry.field);
+    if (has_field == entry.action.has_value()) return false;
+    if (has_field &&
+        std::holds_alternative<FlagField>(entry.field) != (entry.value == Value::None)) {
+      return false;
+    }
+    if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
+      return false;
+    }
+    for (std::size_t j = 0; j < kOptions.size(); ++j) {
+      if (i == j) continue;
+      if (kOptions[j].long_name == entry.long_name) return false;
+      if (entry.short_name != '\0' && kOptions[j].short_name == entry.short_name) return false;
+    }
+  }
+  for (const GroupEntry& group : kGroups) {
+    for (const std::string_view& name : group.options) {
+      if (!name.empty() && !HasOption(name)) return false;
+    }
+  }
+  for (const auto& pair : kExclusive) {
+    if (!HasOption(pair[0]) || !HasOption(pair[1])) return false;
+  }
+  if (!HasOption(kOutputOption)) return false;
+  for (const CommandEntry& command : kCommands) {
+    for (const UsageItem& item : command.usage) {
+      switch (item.item) {
+        case Item::Option:
+          if (!HasOption(item.name)) return false;
+          break;
+        case Item::OneOf:
+          if (!HasOption(item.name) || !HasOption(item.other)) return false;
+          break;
+        case Item::Group:
+          if (!HasGroup(item.name)) return false;
+          break;
+        case Item::None:
+        case Item::Operand:
+          break;
+      }
+    }
+  }
+  return true;
+}
+static_assert(RowsAreConsistent(), "a row of the option or command table names no row");
+
+}  // namespace tavlock::cli::table

@@ -1,0 +1,28 @@
+// The ways a tavlock-cli run can end early, as the runner reports them.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+namespace tavlock::cli {
+
+// Ends a run with exit status 1 and the message.
+class RunFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A usage error only the run can find (no key, the log over the output): exit
+// status 2, raised before any output is opened.
+class UsageFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The reader of an output has gone away: the run ends quietly.
+class BrokenPipe {};
+
+// Throws RunFailure with "what: <the system's message for error>".
+[[noreturn]] void ThrowSystemError(std::string_view what, int error);
+
+}  // namespace tavlock::cli
