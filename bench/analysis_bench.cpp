@@ -244,7 +244,7 @@ void ThresholdFigures(const std::string& held_out) {
 
 void CrackTable(const std::string& held_out, const char* words_path) {
   const std::vector<std::string> keys = Words(words_path, 10000, 7);
-  const std::vector<std::string> prekeys = Words(words_path, 100, 8);
+  const std::vector<std::string> prekeys = Words(words_path, 1000, 8);
   constexpr int Trials = 200;
   std::printf(
       "crack: key from %zu words, pre-key from %zu words (%zu pairs a text), %d texts "
@@ -253,7 +253,7 @@ void CrackTable(const std::string& held_out, const char* words_path) {
   std::printf("  letters  true pair first  (time per text)\n");
   std::mt19937 rng(11);
   NullAlphabetLog log;
-  for (const std::size_t length : {50u, 100u, 200u, 400u}) {
+  for (const std::size_t length : {25u, 35u, 50u, 100u, 200u, 400u}) {
     int first = 0;
     const auto start = Clock::now();
     for (int trial = 0; trial < Trials; ++trial) {
@@ -320,7 +320,34 @@ void CribTable(const std::string& held_out) {
   }
 }
 
+// Letter shares of the held-out prose and of its cipher text.
+void Frequencies(const std::string& held_out) {
+  NullAlphabetLog log;
+  const std::string cipher =
+      EncipherText(held_out, "lighthouse", PrekeyAlphabet("ferry").view(), log);
+  for (const auto& [name, text] : {std::pair{"plain text", &held_out}, {"cipher text", &cipher}}) {
+    std::array<std::uint64_t, 26> counts{};
+    for (const char ch : *text) {
+      if (IsLetter(ch)) ++counts[(ch | 0x20) - 'a'];
+    }
+    double total = 0;
+    double coincidence = 0;
+    for (const std::uint64_t c : counts) {
+      total += static_cast<double>(c);
+      coincidence += static_cast<double>(c) * static_cast<double>(c - (c ? 1 : 0));
+    }
+    const auto [low, high] = std::minmax_element(counts.begin(), counts.end());
+    std::printf(
+        "%s: %.0f letters, shares %.2f%% (%c) to %.2f%% (%c), index of coincidence %.4f, "
+        "chi-squared from English %.0f\n",
+        name, total, 100.0 * *low / total, static_cast<char>('a' + (low - counts.begin())),
+        100.0 * *high / total, static_cast<char>('a' + (high - counts.begin())),
+        coincidence / (total * (total - 1)), ChiSquaredFromEnglish(counts));
+  }
+}
+
 int Tables(const std::string& held_out, const char* words_path) {
+  Frequencies(held_out);
   ThresholdFigures(held_out);
   CribTable(held_out);
   CrackTable(held_out, words_path);
@@ -354,6 +381,7 @@ int Attack(const std::string& held_out, const char* words_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "speed" && argc == 3) return Speed(ReadFile(argv[2]));
   if (mode == "tables" && argc == 4) return Tables(ReadFile(argv[2]), argv[3]);

@@ -84,6 +84,25 @@ TEST_F(CrackFixture, ReportsProgressAndStopsWhenCancelled) {
   EXPECT_EQ(last_done, whole.pairs_total);
 }
 
+TEST(Crack, EmptyListsAndLetterlessTextsGiveNoFalseWinner) {
+  int calls = 0;
+  CrackOptions options;
+  options.progress = [&](std::uint64_t done, std::uint64_t total) {
+    ++calls;
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(total, 0u);
+  };
+  const CrackResult none = Crack("Xkcd qwer", std::vector<std::string>{"", "42"}, {}, options);
+  EXPECT_TRUE(none.candidates.empty());
+  EXPECT_EQ(none.pairs_total, 0u);
+  EXPECT_EQ(calls, 1);
+  // Without letters every pair scores alike.
+  const CrackResult flat =
+      Crack("1234 -- 5678", std::vector<std::string>{"one", "two", "three"}, {});
+  ASSERT_EQ(flat.candidates.size(), 3u);
+  EXPECT_EQ(flat.candidates.front().score, flat.candidates.back().score);
+}
+
 TEST(CleanCandidates, DropsLetterlessEntriesAndDuplicatesAfterCleaning) {
   const std::vector<std::string> entries = {"Apple", "", "apple", "it's", "123", "ITS", "pear\r"};
   EXPECT_EQ(CleanCandidates(entries), (std::vector<std::string>{"apple", "its", "pear"}));
