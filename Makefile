@@ -26,7 +26,7 @@ build: configure
 run: build
 	$(BUILD_DIR)/ui/tavlock
 
-# Retakes docs/screenshot.png under Xvfb.
+# Retakes the README's pictures of the window under openbox on Xvfb.
 screenshot: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/screenshot.sh
 

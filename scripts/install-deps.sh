@@ -15,6 +15,8 @@ packages=(
   # the letter statistics were built from, whose held-out part the attack
   # figures use (scripts/english-ngrams.py)
   wamerican fortunes python3
+  # the window on a real X display: a window manager, the accessibility bus
+  openbox xdotool dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # packaging and its checks; the icon renderings and the screenshot

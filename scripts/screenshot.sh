@@ -1,54 +1,72 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the main window as it opens on a first run,
-# on a virtual X display (Xvfb) at 96 DPI.
+# Takes the README's pictures of the window, frame and all, under a window
+# manager (openbox) on a virtual X display (Xvfb) at 96 DPI:
+#   docs/screenshot.png       the window as it opens on a first run;
+#   docs/screenshot-wide.png  the same window widened to the whole layout,
+#                             after a pre-key, a text and Encrypt.
 #
-#   scripts/screenshot.sh [OUTPUT.png]
+#   scripts/screenshot.sh [OUTPUT-FOLDER]
 #
-# Builds the program first (incrementally) in $BUILD_DIR, default build/. Needs xvfb-run, xwininfo and ImageMagick's import, which
-# scripts/install-deps.sh installs.
+# Builds the program first (incrementally) in $BUILD_DIR, default build/.
+# Needs what tests/ui/x11/x11-session.sh needs, xdotool, xwininfo, xprop and
+# ImageMagick's import (scripts/install-deps.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Inside the virtual display: start the program, wait until its window is
-# mapped, grab that window alone, then end the program.
+# Inside the virtual display: start the program, wait for its window, grab
+# it with its frame, widen it, encrypt, grab it again, end the program.
 if [ "${1:-}" = --inside-display ]; then
-  program=$2 out=$3 id=""
+  program=$2 out=$3
   QT_QPA_PLATFORM=xcb "$program" &
   pid=$!
-  for _ in $(seq 100); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Tavlock_test"/ { print $1; exit }')
-    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then break; fi
-    id=""
-    kill -0 "$pid" 2>/dev/null || { echo "screenshot: the program ended early" >&2; exit 1; }
-    sleep 0.1
-  done
-  if [ -z "$id" ]; then
-    echo "screenshot: no window appeared" >&2
-    kill "$pid"
-    exit 1
-  fi
-  sleep 1  # the first paint follows the mapping
-  import -window "$id" "$out"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  trap 'kill "$pid" 2>/dev/null || true' EXIT
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavlock_test$' | head -n 1) || true
+  [ -n "$id" ] || { echo "screenshot: no window appeared" >&2; exit 1; }
+
+  # The window with its frame: the client area's place less the frame's extents.
+  grab() {
+    local x y w h left right top bottom
+    read -r x y w h < <(xwininfo -id "$id" | awk '
+      /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+      END { print x, y, w, h }')
+    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS |
+      sed -n 's/.*= *//; s/,//gp')
+    import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+      +repage "$1"
+  }
+  sleep 1.5  # the frame's correction and the first paint follow the mapping
+  grab "$out/screenshot.png"
+
+  # 496 pixels: the layout's width at 96 DPI.
+  height=$(xwininfo -id "$id" | awk '/^ *Height:/ { print $NF }')
+  xdotool windowsize "$id" 496 "$height"
+  # The focus starts in the source box; Shift+Tab twice reaches the pre-key.
+  xdotool key --delay 50 shift+Tab shift+Tab
+  xdotool type --delay 20 'harbour'
+  xdotool key --delay 50 Tab Tab ctrl+a
+  xdotool type --delay 10 'Meet me at the old mill at noon. Bring the map and the lantern.'
+  xdotool key --delay 50 Tab space
+  sleep 1
+  grab "$out/screenshot-wide.png"
   exit 0
 fi
 
 build=${BUILD_DIR:-$root/build}
-out=${1:-$root/docs/screenshot.png}
+out=${1:-$root/docs}
 program=$build/ui/tavlock
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target tavlock -j "$(nproc)" >/dev/null
-mkdir -p "$(dirname "$out")"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 
 # A settings store of its own, so the window opens as on a first run and the
 # user's own settings are neither read nor written.
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
-mkdir -m 700 "$config/runtime"
 
-XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config/runtime xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96" \
+XDG_CONFIG_HOME=$config timeout 120 bash "$root/tests/ui/x11/x11-session.sh" --wm -- \
   bash "${BASH_SOURCE[0]}" --inside-display "$program" "$out"
-echo "screenshot: wrote $out"
+echo "screenshot: wrote $out/screenshot.png and $out/screenshot-wide.png"

@@ -1,6 +1,8 @@
 // Every control of the main window: its container, box in twips, initial
 // text, look, place in the focus sequence and accessible name. The window is
-// built from this table and from nothing else.
+// built from this table and from nothing else. Labels and frames have no
+// accessible name of their own: a label is named by its text, and a frame
+// draws no caption.
 #pragma once
 
 #include <QRect>
@@ -39,11 +41,11 @@ struct Row {
 // In build order: every container comes before what it holds.
 inline constexpr std::array<Row, 17> Rows{{
     {"tbToolBar", Window, 0, 0, 7440, 396, u"", 0, Look::Default, "Tool strip"},
-    {"Frame1", "tbToolBar", 480, 30, 1095, 375, u"Frame1", 12, Look::Default, "Pre-key caption"},
-    {"Label3", "Frame1", 450, 60, 705, 285, u"PreKey :", 13, Look::Default, "Pre-key label"},
+    {"Frame1", "tbToolBar", 480, 30, 1095, 375, u"Frame1", 12, Look::Default, ""},
+    {"Label3", "Frame1", 450, 60, 705, 285, u"PreKey :", 13, Look::Default, ""},
     {"PreKey", "tbToolBar", 1590, 60, 1245, 285, u"", 9, Look::Default, "Pre-key"},
-    {"Frame2", "tbToolBar", 2940, 30, 855, 375, u"Frame2", 14, Look::Default, "Key caption"},
-    {"Label4", "Frame2", 420, 60, 435, 285, u"Key :", 15, Look::Default, "Key label"},
+    {"Frame2", "tbToolBar", 2940, 30, 855, 375, u"Frame2", 14, Look::Default, ""},
+    {"Label4", "Frame2", 420, 60, 435, 285, u"Key :", 15, Look::Default, ""},
     {"Key", "tbToolBar", 3810, 60, 1215, 285, SettingsStore::DefaultKey.defaultValue, 6,
      Look::Default, "Key"},
     {"Encrypt", "tbToolBar", 5190, 30, 1005, 345, u"Encrypt", 2, Look::Default, "Encrypt"},
@@ -54,12 +56,10 @@ inline constexpr std::array<Row, 17> Rows{{
      "Cipher text"},
     {"Decipher", Window, 60, 3360, 7305, 1332, u"Decrypted output\r\n", 5, Look::FixedPitch,
      "Deciphered text"},
-    {"Label2", Window, 60, 4860, 3072, 252, u"PreKey Alphabet :", 11, Look::Default,
-     "Pre-key alphabet label"},
+    {"Label2", Window, 60, 4860, 3072, 252, u"PreKey Alphabet :", 11, Look::Default, ""},
     {"KAS", Window, 60, 5100, 3075, 285, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 7, Look::Grey,
      "Pre-key alphabet"},
-    {"Label1", Window, 3480, 4980, 912, 648, u"Cipher Alphabets Utilized:", 10, Look::Default,
-     "Cipher alphabets utilized label"},
+    {"Label1", Window, 3480, 4980, 912, 648, u"Cipher Alphabets Utilized:", 10, Look::Default, ""},
     {"Text1", Window, 4380, 4800, 2985, 915, u"", 8, Look::Grey, "Cipher alphabets utilized"},
     {"Command1", Window, 60, 5520, 1332, 252, u"Format Output", 16, Look::Default, "Format output"},
 }};

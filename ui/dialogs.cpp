@@ -73,7 +73,9 @@ QString saveFileName(QWidget* owner) {
     record(Kind::SaveFile, owner);
     return answer->fileName;
   }
-  return QFileDialog::getSaveFileName(owner);
+  // Nothing is written to the file chosen, so replacing it is not asked about.
+  return QFileDialog::getSaveFileName(owner, QString(), QString(), QString(), nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
 }
 
 int pageSetup(QWidget* owner) {

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -24,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility.h"
+#include "alt_keys.h"
 #include "box_cipher.h"
 #include "control_table.h"
 #include "dialogs.h"
@@ -67,14 +70,16 @@ void applyLook(QWidget* control, ControlTable::Look look) {
   }
 }
 
-// "1 letter", "25 letters".
+// "1 letter", "25 letters", "4,205,586 letters": digits grouped as the
+// locale groups them.
 QString counted(std::uint64_t count, const QString& one, const QString& many) {
-  return QString::number(count) + u' ' + (count == 1 ? one : many);
+  return QLocale().toString(static_cast<qulonglong>(count)) + u' ' + (count == 1 ? one : many);
 }
 
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+  Accessibility::install();
   setWindowTitle(QStringLiteral("Tavlock_test"));
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("frmMainClient"));
@@ -82,6 +87,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   createMenus();
   createControls();
   createStatusBar();
+  AltKeys::guardBoxes(client_);
   log_.setBox(Text1);
 
   connect(PreKey, &QLineEdit::textChanged, this, &frmMain::PreKey_Change);
@@ -217,7 +223,13 @@ void frmMain::createMenus() {
       action->setCheckable(true);
       action->setChecked(true);
     }
-    if (entry.state & MenuTree::Hidden) action->setVisible(false);
+    if (entry.state & MenuTree::Hidden) {
+      // A hidden entry keeps its place among the menu's children and its
+      // handler, but leaves the menu's list, where screen readers would
+      // still find it.
+      action->setVisible(false);
+      menu->removeAction(action);
+    }
     if (entry.indexedClick) {
       action->setData(entry.index);
       const auto index = static_cast<qint16>(entry.index);
@@ -282,9 +294,13 @@ void frmMain::Form_Unload() {
   store.setNumber(SettingsStore::MainTop, static_cast<float>(pixelsToTwips(outer.top(), dpi)));
   store.setNumber(SettingsStore::MainWidth, static_cast<float>(pixelsToTwips(outer.width(), dpi)));
   store.setNumber(SettingsStore::MainHeight,
-                  static_cast<float>(pixelsToTwips(outer.height(), dpi)));
+                  static_cast<float>(pixelsToTwips(outer.height() - statusBarHeight(), dpi)));
   // Closing goes on whether or not the store could be written.
   store.save();
+}
+
+int frmMain::statusBarHeight() const {
+  return sbStatusBar->isHidden() ? 0 : sbStatusBar->sizeHint().height();
 }
 
 QMargins frmMain::windowFrame() const {
@@ -308,7 +324,8 @@ QRect frmMain::storedPlacementOnScreens(float left, float top, float width, floa
   // is the one to expect.
   const int titleBar =
       std::max(windowFrame().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar);
+  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar,
+                                    statusBarHeight());
 }
 
 void frmMain::placeWindow(const QRect& outer) {
@@ -412,7 +429,14 @@ void frmMain::mnuFileClose_Click() { placeholder(QStringLiteral("Close Code goes
 
 void frmMain::mnuFileSave_Click() { placeholder(QStringLiteral("Save Code goes here!")); }
 
-void frmMain::mnuFileSaveAs_Click() { Dialogs::saveFileName(this); }
+void frmMain::mnuFileSaveAs_Click() {
+  // The program writes no files: a name chosen must not look saved.
+  if (Dialogs::saveFileName(this).isEmpty()) return;
+  Dialogs::message(this,
+                   tr("Nothing was saved: Tavlock does not save files. To keep a text, copy it "
+                      "from its box."),
+                   QMessageBox::Information);
+}
 
 void frmMain::mnuFileSaveAll_Click() { placeholder(QStringLiteral("Save All Code goes here!")); }
 
@@ -445,7 +469,12 @@ void frmMain::mnuViewToolbar_Click() {
 
 void frmMain::mnuViewStatusBar_Click() {
   const bool shown = !mnuViewStatusBar->isChecked();
+  // The bar comes below the layout, not out of it: the window grows or
+  // shrinks by its height, and the controls stay where they are.
+  const int bar = sbStatusBar->sizeHint().height();
   sbStatusBar->setVisible(shown);
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    resize(width(), height() + (shown ? bar : -bar));
   mnuViewStatusBar->setChecked(shown);
 }
 

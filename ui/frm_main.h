@@ -89,6 +89,8 @@ class frmMain : public QMainWindow {
   // until then the size is corrected whenever the frame changes.
   void keepPlacement();
   QMargins windowFrame() const;
+  // The status bar lies below the layout: the stored placement leaves it out.
+  int statusBarHeight() const;
 
   QWidget* client_ = nullptr;  // the client area the controls are laid out in
   bool loaded_ = false;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app_font.h"
 #include "application_title.h"
 #include "module1.h"
 #include "tavlock_version.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(ApplicationTitle);
   QApplication::setApplicationName(ApplicationTitle);
   QApplication::setApplicationVersion(QStringLiteral(TAVLOCK_VERSION));
+  AppFont::apply();
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/tavlock-48.png"), QSize(48, 48));
   icon.addFile(QStringLiteral(":/icons/tavlock-256.png"), QSize(256, 256));

@@ -24,14 +24,11 @@ TextBox::TextBox(QWidget* parent, Options options) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  if (options & SingleLine) {
-    setLineWrapMode(NoWrap);
-    // A margin that leaves room for one line in a box one line high. (Set
-    // before the document's changes are watched: it counts as a change.)
-    document()->setDocumentMargin(1);
-  } else {
-    setLineWrapMode(WidgetWidth);
-  }
+  setLineWrapMode(options & SingleLine ? NoWrap : WidgetWidth);
+  // The read-only boxes show alphabets: a narrow margin leaves a whole one
+  // room on a line, and one line room in a box one line high. (Set before
+  // the document's changes are watched: it counts as a change.)
+  if (options & (SingleLine | ReadOnly)) document()->setDocumentMargin(1);
   if (options & ReadOnly) {
     setReadOnly(true);
     // Selecting by keyboard also makes the caret show.

@@ -19,31 +19,28 @@ qint64 distanceSquared(const QPoint& point, const QRect& area) {
 }  // namespace
 
 QRect onScreens(const QRect& stored, const QList<QRect>& allScreens, const QSize& defaultSize,
-                const QSize& minimum, int titleBarHeight) {
+                const QSize& minimum, int titleBarHeight, int addedHeight) {
   QList<QRect> screens;
   for (const QRect& area : allScreens)
     if (!area.isEmpty()) screens.append(area);
   QRect outer = stored;
   if (outer.width() < minimum.width()) outer.setWidth(defaultSize.width());
   if (outer.height() < minimum.height()) outer.setHeight(defaultSize.height());
+  outer.setHeight(outer.height() + std::max(addedHeight, 0));
   if (screens.isEmpty()) return outer;
 
-  auto titleBar = [titleBarHeight](const QRect& window) {
-    return QRect(window.left(), window.top(), window.width(), std::max(titleBarHeight, 1));
-  };
+  const QRect titleBar(outer.left(), outer.top(), outer.width(), std::max(titleBarHeight, 1));
   const QRect* screen = nullptr;
   for (const QRect& area : screens) {
-    if (area.contains(titleBar(outer))) {
+    if (area.contains(titleBar)) {
       screen = &area;
       break;
     }
   }
-  const bool titleBarOnScreen = screen != nullptr;
   if (!screen) {
-    const QPoint centre = titleBar(outer).center();
     qint64 nearest = std::numeric_limits<qint64>::max();
     for (const QRect& area : screens) {
-      const qint64 distance = distanceSquared(centre, area);
+      const qint64 distance = distanceSquared(titleBar.center(), area);
       if (distance < nearest) {
         nearest = distance;
         screen = &area;
@@ -51,12 +48,12 @@ QRect onScreens(const QRect& stored, const QList<QRect>& allScreens, const QSize
     }
   }
 
+  // Shrunk to the screen, the window fits on it; its top, and so its title
+  // bar's, is on the screen even where the screen is lower than the bar.
   outer.setWidth(std::min(outer.width(), screen->width()));
   outer.setHeight(std::min(outer.height(), screen->height()));
-  if (titleBarOnScreen) return outer;
-  const int barHeight = std::min(std::max(titleBarHeight, 1), screen->height());
   outer.moveLeft(std::clamp(outer.left(), screen->left(), screen->right() + 1 - outer.width()));
-  outer.moveTop(std::clamp(outer.top(), screen->top(), screen->bottom() + 1 - barHeight));
+  outer.moveTop(std::clamp(outer.top(), screen->top(), screen->bottom() + 1 - outer.height()));
   return outer;
 }
 

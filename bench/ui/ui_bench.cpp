@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app_font.h"
 #include "box_cipher.h"
 #include "frm_main.h"
 #include "text_box_log.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir config;
   if (config.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication app(argc, argv);
+  AppFont::apply();
 
   frmMain window;
   window.show();

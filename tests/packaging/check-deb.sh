@@ -45,6 +45,8 @@ if [ "$with_cli" = 1 ] || [ "$with_window" = 1 ]; then
 fi
 if [ "$with_window" = 1 ]; then
   [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks the Qt Widgets library: '$depends'"
+  # The window's default font, which its layout is measured with.
+  [[ "$depends" =~ (^|, )fonts-liberation($|,| ) ]] || fail "Depends lacks fonts-liberation: '$depends'"
 fi
 
 # What it must hold.

@@ -2,6 +2,7 @@
 // clicks on the buttons, text pasted from the clipboard.
 #include "frm_main.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -84,6 +85,8 @@ class FrmMainTest : public QObject {
   void readOnlyBoxes();
   void keyBoxesKeepTheirText_data();
   void keyBoxesKeepTheirText();
+  void altKeysTypeNothing_data();
+  void altKeysTypeNothing();
 
   void startUpThroughModule1();
 
@@ -161,7 +164,14 @@ void FrmMainTest::initialState() {
         "SrcText", "Cipher", "Decipher", "Label2", "KAS", "Label1", "Text1", "Command1"}) {
     QWidget* control = find<QWidget>(name);
     QVERIFY2(control->isVisible() && control->isEnabled(), name);
-    QVERIFY2(!control->accessibleName().isEmpty(), name);
+    // Labels are named by their text; every other control by its role.
+    const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+    QVERIFY2(shown, name);
+    if (const auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(shown->text(QAccessible::Name), label->text());
+    } else if (!qobject_cast<QFrame*>(control) || qobject_cast<TextBox*>(control)) {
+      QVERIFY2(!control->accessibleName().isEmpty(), name);
+    }
   }
   QCOMPARE(box("SrcText")->accessibleName(), QStringLiteral("Source text"));
   QCOMPARE(line("PreKey")->accessibleName(), QStringLiteral("Pre-key"));
@@ -301,7 +311,12 @@ void FrmMainTest::menuTree() {
     QMenu* menu = top->menu();
     QVERIFY(menu);
     actual << menu->objectName() + u'|' + menu->title();
-    for (const QAction* action : menu->actions()) actual << QStringLiteral("  ") + describe(action);
+    // Every entry, in menu order; a hidden one is the menu's, but not in its list.
+    for (const QAction* action : menu->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+      if (action == menu->menuAction()) continue;
+      QCOMPARE(menu->actions().contains(action), action->isVisible());
+      actual << QStringLiteral("  ") + describe(action);
+    }
   }
   const QStringList expected = {
       "mnuFile|&File",
@@ -805,6 +820,44 @@ void FrmMainTest::keyBoxesKeepTheirText() {
     QCOMPARE(line(name)->text(), text + u'q');
   }
   QCOMPARE(box("KAS")->text(), prekeyAlphabet(text + u'q'));
+}
+
+void FrmMainTest::altKeysTypeNothing_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  const int alt = Qt::AltModifier;
+  for (const char* name : {"SrcText", "Cipher", "Decipher", "PreKey", "Key", "KAS", "Text1"}) {
+    const QString box = QString::fromLatin1(name);
+    QTest::addRow("%s, Alt+E", name) << box << int(Qt::Key_E) << alt;
+    QTest::addRow("%s, Alt+Shift+Q", name)
+        << box << int(Qt::Key_Q) << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::addRow("%s, Alt+7", name) << box << int(Qt::Key_7) << alt;
+    QTest::addRow("%s, Alt+Space", name) << box << int(Qt::Key_Space) << alt;
+  }
+}
+
+void FrmMainTest::altKeysTypeNothing() {
+  QFETCH(QString, box);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  // Something in the log box, too, to see it stay as it is.
+  typeInto("PreKey", QStringLiteral("ab"));
+  QWidget* control = find<QWidget>(box);
+  click(box);
+  QTest::keyClick(control, Qt::Key_End);
+  const QStringList before = snapshot(window_.get());
+  QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(snapshot(window_.get()), before);
+  // Plain keys still type, and an access key still opens its menu.
+  if (box != "KAS" && box != "Text1") {
+    QTest::keyClick(control, Qt::Key_E);
+    QVERIFY(snapshot(window_.get()) != before);
+  }
+  QTest::keyClick(control, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(find<QMenu>("mnuFile")->isVisible());
+  QTest::keyClick(find<QMenu>("mnuFile"), Qt::Key_Escape);
+  QTest::keyClick(window_->menuBar(), Qt::Key_Escape);
 }
 
 void FrmMainTest::startUpThroughModule1() {

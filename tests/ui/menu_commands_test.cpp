@@ -1,8 +1,10 @@
 // Every menu command and tool-strip button, through the dialog seam: what
 // each shows, and that nothing else changes unless changing it is its job.
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -56,6 +58,8 @@ class MenuCommandsTest : public QObject {
   void shortcuts();
   void fileOpen_data();
   void fileOpen();
+  void fileSaveAs_data();
+  void fileSaveAs();
   void aboutWindow();
   void optionsWindow();
   void viewToolbarTwice();
@@ -63,6 +67,8 @@ class MenuCommandsTest : public QObject {
   void viewStatusBarTwice();
   void statusBarReports_data();
   void statusBarReports();
+  void statusBarGroupsDigits_data();
+  void statusBarGroupsDigits();
   void toolStripButtonClick_data();
   void toolStripButtonClick();
 
@@ -250,6 +256,60 @@ void MenuCommandsTest::fileOpen() {
   QCOMPARE(file.readAll(), QByteArray("Attack at dawn\n"));
 }
 
+void MenuCommandsTest::fileSaveAs_data() {
+  QTest::addColumn<QString>("chosen");  // the file name, in a temporary folder
+  QTest::addColumn<bool>("exists");
+  QTest::newRow("a new file") << "cipher.txt" << false;
+  QTest::newRow("a file there already") << "cipher.txt" << true;
+  QTest::newRow("nothing chosen") << "" << false;
+}
+
+void MenuCommandsTest::fileSaveAs() {
+  QFETCH(QString, chosen);
+  QFETCH(bool, exists);
+  QTemporaryDir folder;
+  const QString name = chosen.isEmpty() ? QString() : folder.filePath(chosen);
+  const QDateTime written = QDateTime::currentDateTimeUtc().addDays(-3);
+  if (exists) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Attack at dawn\n");
+    file.close();
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+  }
+  const QStringList before = snapshot(window_.get());
+
+  Dialogs::setNextFileName(Dialogs::Kind::SaveFile, name);
+  Dialogs::setNextAnswer(QMessageBox::Ok);
+  action("mnuFileSaveAs")->trigger();
+  if (chosen.isEmpty()) Dialogs::clearAnswers();
+
+  // After a name is chosen, the user is told that nothing was saved.
+  QStringList shown;
+  for (const Dialogs::Shown& dialog : Dialogs::takeShown()) shown << describe(dialog);
+  QStringList expected{"save file||"};
+  if (!chosen.isEmpty()) {
+    expected << QStringLiteral(
+                    "message|Tavlock|Nothing was saved: Tavlock does not save files. "
+                    "To keep a text, copy it from its box.|%1|%2")
+                    .arg(int(QMessageBox::Information))
+                    .arg(int(QMessageBox::Ok));
+  }
+  QCOMPARE(shown, expected);
+  QCOMPARE(changes(before, snapshot(window_.get())), QStringList());
+  // The file is neither made nor touched.
+  if (!chosen.isEmpty()) QCOMPARE(QFileInfo::exists(name), exists);
+  if (exists) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Attack at dawn\n"));
+    QCOMPARE(QFileInfo(name).lastModified().toUTC(), written);
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+           exists ? QStringList{chosen} : QStringList());
+}
+
 void MenuCommandsTest::aboutWindow() {
   Dialogs::setNextResult(Dialogs::Kind::Window, QDialog::Accepted);
   action("mnuHelpAbout")->trigger();
@@ -334,14 +394,35 @@ void MenuCommandsTest::viewStatusBarTwice() {
   QVERIFY(bar->isVisible());
   QVERIFY(action("mnuViewStatusBar")->isChecked());
   const QStringList before = snapshot(window_.get());
+  // Where each control of the layout is on the screen, and how much of the
+  // layout the window shows.
+  auto layout = [this] {
+    QStringList places;
+    for (const char* name : Below) {
+      const QWidget* control = find<QWidget>(name);
+      const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+      places << QStringLiteral("%1 %2,%3").arg(name).arg(place.x()).arg(place.y());
+    }
+    places << QStringLiteral("client %1x%2")
+                  .arg(window_->centralWidget()->width())
+                  .arg(window_->centralWidget()->height());
+    return places;
+  };
+  const QStringList shown = layout();
+  const int height = window_->height();
 
   action("mnuViewStatusBar")->trigger();
   QCOMPARE(changes(before, snapshot(window_.get())),
            QStringList({"-mnuViewStatusBar=checked", "-sbStatusBar=shown",
                         "+mnuViewStatusBar=unchecked", "+sbStatusBar=hidden"}));
+  // The window loses the bar's height; the layout keeps its place and size.
+  QTRY_COMPARE(window_->height(), height - bar->sizeHint().height());
+  QCOMPARE(layout(), shown);
 
   action("mnuViewStatusBar")->trigger();
   QCOMPARE(changes(before, snapshot(window_.get())), QStringList());
+  QTRY_COMPARE(window_->height(), height);
+  QCOMPARE(layout(), shown);
 }
 
 void MenuCommandsTest::statusBarReports_data() {
@@ -426,6 +507,48 @@ void MenuCommandsTest::statusBarReports() {
   QStatusTipEvent tip(QString{});
   QApplication::sendEvent(window_.get(), &tip);
   QCOMPARE(shown->text(), report);
+}
+
+void MenuCommandsTest::statusBarGroupsDigits_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("letters");
+  QTest::addColumn<QString>("report");
+  QTest::newRow("English, Format Output")
+      << "en_US"
+      << "Command1" << 12345 << "Format Output: 12,345 letters grouped.";
+  QTest::newRow("German, Format Output")
+      << "de_DE"
+      << "Command1" << 12345 << "Format Output: 12.345 letters grouped.";
+  QTest::newRow("French, Format Output")
+      << "fr_FR"
+      << "Command1" << 12345 << QString::fromUtf16(u"Format Output: 12\u202F345 letters grouped.");
+  QTest::newRow("Indian English, lakhs")
+      << "en_IN"
+      << "Command1" << 123456 << "Format Output: 1,23,456 letters grouped.";
+  QTest::newRow("English, four digits")
+      << "en_US"
+      << "Command1" << 1000 << "Format Output: 1,000 letters grouped.";
+  QTest::newRow("German, Encrypt")
+      << "de_DE"
+      << "Encrypt" << 1250 << "Encrypt: 1.250 letters transformed, 51 alphabets derived.";
+  QTest::newRow("the C locale groups nothing")
+      << "C"
+      << "Command1" << 12345 << "Format Output: 12345 letters grouped.";
+}
+
+void MenuCommandsTest::statusBarGroupsDigits() {
+  QFETCH(QString, locale);
+  QFETCH(QString, button);
+  QFETCH(int, letters);
+  QFETCH(QString, report);
+  const QLocale before;
+  QLocale::setDefault(QLocale(locale));
+  find<QLineEdit>("PreKey")->setText(QString());
+  find<TextBox>(button == "Encrypt" ? "SrcText" : "Cipher")->setText(QString(letters, u'q'));
+  QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+  QLocale::setDefault(before);
+  QCOMPARE(find<QLabel>("sbStatusText")->text(), report);
 }
 
 void MenuCommandsTest::toolStripButtonClick_data() {

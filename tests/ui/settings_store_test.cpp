@@ -80,6 +80,24 @@ void SettingsStoreTest::numberFromText_data() {
   QTest::newRow("NUL after the digits")
       << QStringLiteral("10") + QChar(0) << std::optional<float>();
   QTest::newRow("a megabyte of digits") << QString(1 << 20, u'9') << std::optional<float>();
+  // 64 characters are read whole, leading zeros and all; one more is too long.
+  QTest::newRow("64 characters") << QString(60, u'0') + "1000" << std::optional<float>(1000.0f);
+  QTest::newRow("64 characters, signed fraction")
+      << "-" + QString(56, u'0') + "12.5000" << std::optional<float>(-12.5f);
+  QTest::newRow("65 characters") << QString(61, u'0') + "1000" << std::optional<float>();
+  // Only ASCII digits are digits: not those that look like them, nor those
+  // whose low byte is an ASCII digit's.
+  QTest::newRow("fullwidth digits")
+      << QString::fromUtf16(u"\uFF11\uFF10\uFF10\uFF10") << std::optional<float>();
+  QTest::newRow("Devanagari digits")
+      << QString::fromUtf16(u"\u0967\u0966\u0966\u0966") << std::optional<float>();
+  QTest::newRow("low bytes of digits")
+      << QString::fromUtf16(u"\u0131\u0130\u0130\u0130") << std::optional<float>();
+  QTest::newRow("low byte of a digit after digits")
+      << QString::fromUtf16(u"100\u0130") << std::optional<float>();
+  QTest::newRow("low bytes of a sign and a point")
+      << QString::fromUtf16(u"\u012D5\u012E5") << std::optional<float>();
+  QTest::newRow("superscript one") << QString::fromUtf16(u"\u00B9000") << std::optional<float>();
 }
 
 void SettingsStoreTest::numberFromText() {

@@ -41,7 +41,8 @@ const QRect FirstRun(67, 67, 433, 433);
 
 QRect availableScreen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-int titleBarHeight() { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight); }
+// The status bar's height, which the window adds below the stored placement.
+int statusBar = 0;
 
 }  // namespace
 
@@ -80,6 +81,15 @@ class SettingsTest : public QObject {
     if (!QTest::qWaitForWindowExposed(window_.get())) qWarning("window not exposed");
     return window_.get();
   }
+  // The window's outer rectangle as the store keeps it: without the status
+  // bar below the layout.
+  QRect placement() const {
+    return window_->frameGeometry().adjusted(0, 0, 0, -statusBarHeight(window_.get()));
+  }
+  static int statusBarHeight(const QWidget* window) {
+    const auto* bar = findNamed<QStatusBar>(window, QStringLiteral("sbStatusBar"));
+    return bar->isHidden() ? 0 : bar->sizeHint().height();
+  }
   QLineEdit* key() const { return window_->findChild<QLineEdit*>("Key"); }
   void exit() const { window_->findChild<QAction*>("mnuFileExit")->trigger(); }
 
@@ -90,6 +100,9 @@ void SettingsTest::initTestCase() {
   if (logicalDpi() != 96) QSKIP("the expected pixels are those of a 96 DPI screen");
   // The placements below fit the screen of the offscreen platform.
   QVERIFY(availableScreen().width() >= 600 && availableScreen().height() >= 600);
+  statusBar = statusBarHeight(open());
+  QVERIFY(statusBar > 0);
+  window_.reset();
 }
 
 void SettingsTest::init() {
@@ -106,7 +119,18 @@ void SettingsTest::cleanup() {
 
 void SettingsTest::firstRun() {
   open();
-  QCOMPARE(window_->frameGeometry(), FirstRun);
+  QCOMPARE(placement(), FirstRun);
+  // The layout shows from top to bottom, Format Output wholly, the status bar
+  // below it.
+  const QWidget* client = window_->centralWidget();
+  const auto* format = window_->findChild<QPushButton*>("Command1");
+  QVERIFY(format->isVisible());
+  QCOMPARE(format->geometry().bottom() + 1, twipsToPixels(5520 + 252, 96));
+  QVERIFY(client->rect().contains(format->geometry()));
+  const auto* bar = window_->findChild<QStatusBar*>("sbStatusBar");
+  QVERIFY(bar->isVisible());
+  QVERIFY(bar->mapTo(window_.get(), QPoint(0, 0)).y() >=
+          format->mapTo(window_.get(), QPoint(0, format->height())).y());
   QCOMPARE(key()->text(), QStringLiteral("mintgrove"));
   QCOMPARE(window_->findChild<TextBox*>("KAS")->text(), plainAlphabet());
   // Loading writes nothing.
@@ -167,13 +191,13 @@ void SettingsTest::placementRoundTrip() {
   Store::write(storeWith("3000", "1500", "7000", "6000", "DefaultKey=owl\n"));
   const QByteArray stored = Store::read();
   open();
-  QCOMPARE(window_->frameGeometry(), QRect(200, 100, 467, 400));
+  QCOMPARE(placement(), QRect(200, 100, 467, 400));
 
   // Moved and resized, as the user would: nothing is written yet.
   window_->move(120, 90);
   window_->resize(500, 380);
-  QTRY_COMPARE(window_->frameGeometry().topLeft(), QPoint(120, 90));
-  const QRect outer = window_->frameGeometry();
+  QTRY_COMPARE(placement().topLeft(), QPoint(120, 90));
+  const QRect outer = placement();
   window_->findChild<QPushButton*>("Encrypt")->click();
   window_->findChild<QAction*>("mnuViewToolbar")->trigger();
   QCOMPARE(Store::read(), stored);
@@ -192,7 +216,7 @@ void SettingsTest::placementRoundTrip() {
 
   // The next run opens where this one closed, as large.
   open();
-  QCOMPARE(window_->frameGeometry(), outer);
+  QCOMPARE(placement(), outer);
   QCOMPARE(key()->text(), QStringLiteral("owl"));
   QVERIFY(window_->findChild<QWidget*>("tbToolBar")->isVisible());
 }
@@ -201,8 +225,8 @@ void SettingsTest::maximizedWritesItsRectangle() {
   open();
   window_->showMaximized();
   QTRY_VERIFY(window_->isMaximized());
-  QTRY_VERIFY(window_->frameGeometry() != FirstRun);
-  const QRect outer = window_->frameGeometry();
+  QTRY_VERIFY(placement() != FirstRun);
+  const QRect outer = placement();
   exit();
   std::unique_ptr<QSettings> settings(Store::open());
   QCOMPARE(settings->value("MainLeft").toString(), QString::number(outer.left() * 15));
@@ -213,7 +237,7 @@ void SettingsTest::maximizedWritesItsRectangle() {
 
   // It reopens with that rectangle, not maximized.
   open();
-  QCOMPARE(window_->frameGeometry(), outer);
+  QCOMPARE(placement(), outer);
   QVERIFY(!window_->isMaximized());
 }
 
@@ -237,7 +261,7 @@ void SettingsTest::minimizedWritesNothing() {
 
   // The next run restores the placement saved before.
   open();
-  QCOMPARE(window_->frameGeometry(), placed);
+  QCOMPARE(placement(), placed);
 }
 
 void SettingsTest::storedValues_data() {
@@ -249,12 +273,21 @@ void SettingsTest::storedValues_data() {
       << storeWith("+1500", "1.5e3", "7500", "6e3") << QRect(100, 100, 500, 400);
   QTest::newRow("blanks around the value")
       << storeWith("  1500 ", "1500", "7500", "6000") << QRect(100, 100, 500, 400);
+  // A number is read up to 64 characters long, leading zeros included.
+  const QByteArray zeros(60, '0');
+  QTest::newRow("64 characters") << storeWith(zeros + "1500", zeros + "1500", zeros + "7500",
+                                              zeros + "6000")
+                                 << QRect(100, 100, 500, 400);
+  QTest::newRow("65 characters: absent")
+      << storeWith("0" + zeros + "1500", "1500", "0" + zeros + "7500", "6000")
+      << QRect(67, 100, 433, 400);
   // Not numbers: each counts as absent, and its default applies.
   QTest::newRow("one of four not a number")
       << storeWith("1500", "abc", "7500", "6000") << QRect(100, 67, 500, 400);
   for (const char* text :
        {"", "abc", "1000px", "1000,5", "1.2.3", "0x3E8", "nan", "inf", "-inf", "1e39", "@Invalid()",
-        "@Rect(1 2 3 4)", "\xd9\xa1\xd9\xa0\xd9\xa0\xd9\xa0"}) {
+        "@Rect(1 2 3 4)", "\xd9\xa1\xd9\xa0\xd9\xa0\xd9\xa0",
+        "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90", "\xc4\xb1\xc4\xb0\xc4\xb0\xc4\xb0"}) {
     QTest::addRow("not a number: \"%s\"", text) << storeWith(text, text, text, text) << FirstRun;
   }
 }
@@ -264,7 +297,7 @@ void SettingsTest::storedValues() {
   QFETCH(QRect, placed);
   Store::write(stored);
   open();
-  QCOMPARE(window_->frameGeometry(), placed);
+  QCOMPARE(placement(), placed);
   // Nothing is put right in the store: it is written only at unload.
   QCOMPARE(Store::read(), stored);
 }
@@ -273,7 +306,6 @@ void SettingsTest::placementBroughtOntoTheScreen_data() {
   QTest::addColumn<QByteArray>("stored");
   QTest::addColumn<QRect>("placed");
   const QRect screen = availableScreen();
-  const int bar = titleBarHeight();
   const int right = screen.right() + 1;
   const int bottom = screen.bottom() + 1;
   QTest::newRow("far to the right")
@@ -285,18 +317,24 @@ void SettingsTest::placementBroughtOntoTheScreen_data() {
       << storeWith("-100000", "1000", "6500", "6500") << QRect(screen.left(), 67, 433, 433);
   QTest::newRow("above the screen")
       << storeWith("1000", "-3000", "6500", "6500") << QRect(67, screen.top(), 433, 433);
-  QTest::newRow("below the screen")
-      << storeWith("1000", "100000", "6500", "6500") << QRect(67, bottom - bar, 433, 433);
+  QTest::newRow("below the screen") << storeWith("1000", "100000", "6500", "6500")
+                                    << QRect(67, bottom - 433 - statusBar, 433, 433);
+  QTest::newRow("partly below the screen")
+      << storeWith("1000", QByteArray::number(bottom * 15 - 3000), "6500", "6500")
+      << QRect(67, bottom - 433 - statusBar, 433, 433);
+  QTest::newRow("partly off the left edge")
+      << storeWith("-1500", "1000", "6500", "6500") << QRect(screen.left(), 67, 433, 433);
   QTest::newRow("wider than the screen") << storeWith("1000", "1000", "100000", "6500")
                                          << QRect(screen.left(), 67, screen.width(), 433);
   QTest::newRow("taller than the screen")
-      << storeWith("1000", "1000", "6500", "100000") << QRect(67, 67, 433, screen.height());
+      << storeWith("1000", "1000", "6500", "100000")
+      << QRect(67, screen.top(), 433, screen.height() - statusBar);
   QTest::newRow("zero size") << storeWith("1000", "1000", "0", "0") << FirstRun;
   QTest::newRow("negative size") << storeWith("1000", "1000", "-6500", "-1") << FirstRun;
   QTest::newRow("too small to use") << storeWith("1000", "1000", "15", "1400") << FirstRun;
   QTest::newRow("the largest single-precision values")
       << storeWith("3.4e38", "3.4e38", "3.4e38", "3.4e38")
-      << QRect(screen.left(), bottom - bar, screen.width(), screen.height());
+      << QRect(screen.left(), screen.top(), screen.width(), screen.height() - statusBar);
   QTest::newRow("the lowest single-precision values")
       << storeWith("-3.4e38", "-3.4e38", "-3.4e38", "-3.4e38")
       << QRect(screen.left(), screen.top(), 433, 433);
@@ -307,10 +345,9 @@ void SettingsTest::placementBroughtOntoTheScreen() {
   QFETCH(QRect, placed);
   Store::write(stored);
   open();
-  const QRect outer = window_->frameGeometry();
-  QCOMPARE(outer, placed);
-  QVERIFY(
-      availableScreen().contains(QRect(outer.topLeft(), QSize(outer.width(), titleBarHeight()))));
+  QCOMPARE(placement(), placed);
+  // The whole window is on the screen.
+  QVERIFY(availableScreen().contains(window_->frameGeometry()));
   QCOMPARE(Store::read(), stored);
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app_font.h"
 #include "window_system.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   const auto app = WindowSystem::start(argc, argv);
+  // The program's own default font, which the layout is measured with.
+  AppFont::apply();
   int failed = 0;
   failed |= runTextBoxTests(argc, argv);
   failed |= runTwipsTests(argc, argv);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app_font.h"
 #include "window_system.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   const auto app = WindowSystem::start(argc, argv);
+  // The program's own default font, which the layout is measured with.
+  AppFont::apply();
   int failed = 0;
   failed |= runFrmMainTests(argc, argv);
   failed |= runSettingsTests(argc, argv);

@@ -13,6 +13,7 @@ class WindowPlacementTest : public QObject {
  private slots:
   void onScreens_data();
   void onScreens();
+  void addedHeight();
 };
 
 void WindowPlacementTest::onScreens_data() {
@@ -26,28 +27,32 @@ void WindowPlacementTest::onScreens_data() {
                       QRect(0, 768, 800, 600)};
 
   QTest::newRow("on screen, kept") << QRect(67, 67, 433, 433) << one << QRect(67, 67, 433, 433);
-  QTest::newRow("partly below the screen, title bar on it, kept")
-      << QRect(100, 700, 433, 433) << one << QRect(100, 700, 433, 433);
+  QTest::newRow("partly below the screen, title bar on it: wholly onto it")
+      << QRect(100, 700, 433, 433) << one << QRect(100, 335, 433, 433);
+  QTest::newRow("partly off the left edge")
+      << QRect(-50, 100, 433, 433) << one << QRect(0, 100, 433, 433);
+  QTest::newRow("filling the screen exactly, kept")
+      << QRect(0, 0, 1024, 768) << one << QRect(0, 0, 1024, 768);
   QTest::newRow("title bar reaching past the right edge")
       << QRect(800, 100, 433, 433) << one << QRect(591, 100, 433, 433);
   QTest::newRow("far to the right")
       << QRect(100000, 100, 433, 433) << one << QRect(591, 100, 433, 433);
   QTest::newRow("far to the left") << QRect(-5000, 300, 433, 433) << one << QRect(0, 300, 433, 433);
   QTest::newRow("above the screen") << QRect(50, -10, 433, 433) << one << QRect(50, 0, 433, 433);
-  QTest::newRow("below the screen") << QRect(50, 2000, 433, 433) << one << QRect(50, 744, 433, 433);
+  QTest::newRow("below the screen") << QRect(50, 2000, 433, 433) << one << QRect(50, 335, 433, 433);
   QTest::newRow("far off, both ways")
-      << QRect(-99999, 99999, 433, 433) << one << QRect(0, 744, 433, 433);
+      << QRect(-99999, 99999, 433, 433) << one << QRect(0, 335, 433, 433);
   QTest::newRow("wider than the screen")
       << QRect(10, 10, 3000, 433) << one << QRect(0, 10, 1024, 433);
   QTest::newRow("taller than the screen")
-      << QRect(10, 10, 433, 3000) << one << QRect(10, 10, 433, 768);
+      << QRect(10, 10, 433, 3000) << one << QRect(10, 0, 433, 768);
   QTest::newRow("zero size") << QRect(10, 10, 0, 0) << one << QRect(10, 10, 433, 433);
   QTest::newRow("negative size") << QRect(10, 10, -433, -20) << one << QRect(10, 10, 433, 433);
   QTest::newRow("too small to use") << QRect(10, 10, 1, 99) << one << QRect(10, 10, 433, 433);
   QTest::newRow("smallest usable size kept")
       << QRect(10, 10, 100, 100) << one << QRect(10, 10, 100, 100);
   QTest::newRow("the largest pixel values")
-      << QRect(1 << 24, 1 << 24, 1 << 24, 1 << 24) << one << QRect(0, 744, 1024, 768);
+      << QRect(1 << 24, 1 << 24, 1 << 24, 1 << 24) << one << QRect(0, 0, 1024, 768);
 
   QTest::newRow("on the second screen, kept")
       << QRect(1100, -150, 433, 433) << three << QRect(1100, -150, 433, 433);
@@ -56,7 +61,9 @@ void WindowPlacementTest::onScreens_data() {
   QTest::newRow("above the first screen, beside the second")
       << QRect(1200, -400, 433, 433) << three << QRect(1200, -200, 433, 433);
   QTest::newRow("off the third screen's right edge, nearest to it")
-      << QRect(850, 1100, 433, 433) << three << QRect(367, 1100, 433, 433);
+      << QRect(850, 1100, 433, 433) << three << QRect(367, 935, 433, 433);
+  QTest::newRow("title bar on the first screen, the rest on the third: onto the first")
+      << QRect(100, 600, 433, 433) << three << QRect(100, 335, 433, 433);
   QTest::newRow("too wide for its screen, shrinks there")
       << QRect(10, 10, 1200, 433) << three << QRect(0, 10, 1024, 433);
   QTest::newRow("nearest screen when far away")
@@ -67,6 +74,39 @@ void WindowPlacementTest::onScreens_data() {
   QTest::newRow("an empty screen is none")
       << QRect(-5000, 10, 433, 433) << Screens{QRect(), QRect(0, 0, 1024, 768)}
       << QRect(0, 10, 433, 433);
+  // Screens of no size, nearest to the window or holding its corner, are never chosen.
+  QTest::newRow("screens of no size, nearest, never chosen")
+      << QRect(5000, 100, 433, 433)
+      << Screens{QRect(5000, 100, 0, 0), QRect(4900, 0, 0, 768), QRect(5100, 50, 800, 0),
+                 QRect(5200, 100, -300, 200), QRect(0, 0, 1024, 768)}
+      << QRect(591, 100, 433, 433);
+  QTest::newRow("only screens of no size: only the size")
+      << QRect(5000, 100, 0, 433) << Screens{QRect(0, 0, 0, 0), QRect(0, 0, 1024, -768)}
+      << QRect(5000, 100, 433, 433);
+  // A strip of a screen lower than the title bar: the bar's top stays on it.
+  QTest::newRow("a screen lower than the title bar")
+      << QRect(50, 500, 433, 433) << Screens{QRect(0, 0, 1024, 10)} << QRect(50, 0, 433, 10);
+  QTest::newRow("a screen lower than the title bar, beside a tall one, title bar on neither")
+      << QRect(1100, 5, 433, 433) << Screens{QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 16)}
+      << QRect(1100, 0, 433, 16);
+}
+
+void WindowPlacementTest::addedHeight() {
+  // The status bar's height comes on top of the stored or default height,
+  // and the whole comes onto the screen.
+  const Screens one{QRect(0, 0, 1024, 768)};
+  QCOMPARE(WindowPlacement::onScreens(QRect(10, 10, 433, 433), one, QSize(433, 433),
+                                      QSize(100, 100), 24, 22),
+           QRect(10, 10, 433, 455));
+  QCOMPARE(WindowPlacement::onScreens(QRect(10, 10, 433, 50), one, QSize(433, 433), QSize(100, 100),
+                                      24, 22),
+           QRect(10, 10, 433, 455));
+  QCOMPARE(WindowPlacement::onScreens(QRect(10, 700, 433, 433), one, QSize(433, 433),
+                                      QSize(100, 100), 24, 22),
+           QRect(10, 313, 433, 455));
+  QCOMPARE(WindowPlacement::onScreens(QRect(10, 10, 433, 760), one, QSize(433, 433),
+                                      QSize(100, 100), 24, 22),
+           QRect(10, 0, 433, 768));
 }
 
 void WindowPlacementTest::onScreens() {
