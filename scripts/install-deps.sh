@@ -13,8 +13,8 @@ packages=(
   xvfb xauth fontconfig fonts-dejavu-core fonts-liberation
   # the attacks: the default word list of `tavlock-cli crack`; the English prose
   # the letter statistics were built from, whose held-out part the attack
-  # figures use (scripts/english-ngrams.py)
-  wamerican fortunes python3
+  # figures use (scripts/english-ngrams.py, run by python3 below)
+  wamerican fortunes
   # the window on a real X display: a window manager, the accessibility bus
   openbox xdotool dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   # fuzzing and sanitizers
