@@ -195,7 +195,7 @@ int Speed(const std::string& held_out) {
     const std::size_t offset = (letters.size() / 8) * (round + 1) / RekeyPeriod * RekeyPeriod;
     const std::string crib = letters.substr(offset, 50);
     const auto start = Clock::now();
-    const auto solution = SolveCrib({text_cipher, crib, std::nullopt, {}});
+    const auto solution = SolveCrib({text_cipher, crib, std::nullopt, {}}).solution;
     times.push_back(Seconds(start));
     all_found = all_found && solution && solution->offset == offset;
   }
@@ -291,7 +291,7 @@ double CribShare(const std::string& held_out, std::size_t length, std::size_t te
     std::size_t offset = rng() % (letters.size() - length + 1);
     if (aligned) offset -= offset % RekeyPeriod;
     const std::string crib = letters.substr(offset, length);
-    const auto solution = SolveCrib({cipher, crib, std::nullopt, {}});
+    const auto solution = SolveCrib({cipher, crib, std::nullopt, {}}).solution;
     recovered += solution && DecipherText(cipher, solution->key, solution->prekey_alphabet.view(),
                                           log) == plain;
   }

@@ -32,8 +32,13 @@ std::string Keys(std::uint64_t count) { return Number(count) + (count == 1 ? " k
 
 void PrintTable(TextOutput& out, const analysis::CribSolution& solution,
                 const std::string& plain_text, bool words_given) {
-  out << "Crib found at letter offset " << Number(solution.offset) << ".\n"
-      << "Key: " << solution.key << '\n';
+  out << "Crib found at letter offset " << Number(solution.offset) << ".\n";
+  if (!solution.determined) {
+    out << "The crib does not determine the key; the rest of the text confirms it (score "
+        << Fixed(solution.outside_score, 2) << " over " << Number(solution.outside_letters)
+        << " letters).\n";
+  }
+  out << "Key: " << solution.key << '\n';
   for (std::size_t i = 0; i < solution.keys.size() && i < kShownPatterns; ++i) {
     out << (i == 0 ? "Equivalent keys (" + Number(solution.equivalent_keys) + "): "
                    : std::string(19 + Number(solution.equivalent_keys).size(), ' '))
@@ -78,8 +83,24 @@ void PrintJson(TextOutput& out, const analysis::CribSolution& solution,
   for (std::size_t i = 0; i < solution.prekey_words.size(); ++i) {
     out << (i > 0 ? "," : "") << JsonString(solution.prekey_words[i]);
   }
-  out << R"(],"score":)" << Fixed(solution.score, 4) << R"(,"plaintext":)" << JsonString(plain_text)
-      << "}\n";
+  out << R"(],"score":)" << Fixed(solution.score, 4) << R"(,"determined":)"
+      << (solution.determined ? "true" : "false") << R"(,"outside_letters":)"
+      << Number(solution.outside_letters) << R"(,"outside_score":)"
+      << Fixed(solution.outside_score, 4) << R"(,"plaintext":)" << JsonString(plain_text) << "}\n";
+}
+
+// Keys fitted, but none can be trusted.
+std::string Unconfirmed(const analysis::CribUnconfirmed& unconfirmed) {
+  std::string message = "the crib fits at letter offset " + Number(unconfirmed.offset) +
+                        ", but it does not determine the key: ";
+  if (unconfirmed.outside_letters < analysis::CribConfirmingLetters) {
+    message += "the text has too few letters outside the crib (" +
+               Number(unconfirmed.outside_letters) + ", " +
+               Number(analysis::CribConfirmingLetters) + " needed) to confirm one";
+  } else {
+    message += "no key found makes the rest of the text read as English";
+  }
+  return message + "; a crib that covers two consecutive whole periods of 25 letters determines it";
 }
 
 }  // namespace
@@ -99,12 +120,14 @@ void RunCrib(const StudyRequest& request) {
   query.crib = crib;
   query.at = request.at;
   query.prekey_words = words;
-  std::optional<analysis::CribSolution> solution;
+  analysis::CribResult result;
   try {
-    solution = analysis::SolveCrib(query);
+    result = analysis::SolveCrib(query);
   } catch (const analysis::CribError& error) {
     throw UsageFailure(error.what());
   }
+  if (result.unconfirmed) throw RunFailure(Unconfirmed(*result.unconfirmed));
+  const std::optional<analysis::CribSolution>& solution = result.solution;
   if (!solution) {
     throw RunFailure(request.at ? "no key and pre-key alphabet fit the crib at letter offset " +
                                       Number(*request.at)

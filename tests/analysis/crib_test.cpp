@@ -61,9 +61,13 @@ TEST_P(CribRecovery, RecoversAKeyAndPrekeyAlphabetThatDecipherTheWholeText) {
   for (const bool offset_known : {true, false}) {
     CribQuery query{cipher, crib, std::nullopt, words};
     if (offset_known) query.at = offset;
-    const std::optional<CribSolution> solution = SolveCrib(query);
+    const std::optional<CribSolution> solution = SolveCrib(query).solution;
     ASSERT_TRUE(solution) << "key " << key << (offset_known ? ", offset given" : "");
     EXPECT_EQ(solution->offset, offset);
+    // Every stretch but the last covers two whole periods.
+    if (crib_length >= 50) {
+      EXPECT_TRUE(solution->determined);
+    }
     EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
               plain);
     // Near 25 letters, a key of another length can derive the same alphabets
@@ -116,11 +120,15 @@ TEST_P(CribAroundOneWholePeriod, FindsTheKeyFromTheNeighboursLetters) {
   const std::string& plain = analysis_test::Prose();
   const std::string cipher = tavlock::EncipherText(plain, key, prekey_alphabet.view(), log);
   const std::string crib = analysis_test::LettersOf(plain).substr(110, 50);
-  const std::optional<CribSolution> solution = SolveCrib({cipher, crib, std::nullopt, {}});
+  const std::optional<CribSolution> solution = SolveCrib({cipher, crib, std::nullopt, {}}).solution;
   ASSERT_TRUE(solution) << key;
   EXPECT_EQ(solution->offset, 110u);
   EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
             plain);
+  // The search found it; the prose around the crib confirmed it.
+  EXPECT_FALSE(solution->determined);
+  EXPECT_EQ(solution->outside_letters, analysis_test::LettersOf(plain).size() - 50);
+  EXPECT_GE(solution->outside_score, CribConfirmingScore);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortAndLongKeys, CribAroundOneWholePeriod,
@@ -131,11 +139,12 @@ TEST(Crib, ACribNotInTheTextHasNoSolution) {
   const std::string cipher =
       tavlock::EncipherText(analysis_test::Prose(), "lantern", tavlock::PlainAlphabet, log);
   const std::string crib(60, 'q');
-  EXPECT_FALSE(SolveCrib({cipher, crib, std::nullopt, {}}));
+  EXPECT_FALSE(SolveCrib({cipher, crib, std::nullopt, {}}).solution);
   // The right words at the wrong offset.
   const std::string right = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 50);
-  EXPECT_FALSE(SolveCrib({cipher, right, 3, {}}));
-  EXPECT_TRUE(SolveCrib({cipher, right, 0, {}}));
+  EXPECT_FALSE(SolveCrib({cipher, right, 3, {}}).solution);
+  EXPECT_FALSE(SolveCrib({cipher, right, 3, {}}).unconfirmed);
+  EXPECT_TRUE(SolveCrib({cipher, right, 0, {}}).solution);
 }
 
 TEST(Crib, ACribWithinOnePeriodCannotGiveTheKey) {
@@ -143,7 +152,69 @@ TEST(Crib, ACribWithinOnePeriodCannotGiveTheKey) {
   const std::string cipher =
       tavlock::EncipherText(analysis_test::Prose(), "lantern", tavlock::PlainAlphabet, log);
   const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(25, 25);
-  EXPECT_FALSE(SolveCrib({cipher, crib, 25, {}}));
+  EXPECT_FALSE(SolveCrib({cipher, crib, 25, {}}).solution);
+}
+
+// A crib that covers one whole period and 18 letters of the next leaves the
+// key open: the search into the partly known period finds keys that fit the
+// crib (here of 25 letters), but they decipher the rest of the text as
+// random letters, and the true key (7 letters) is beyond the search. Such a
+// key is not a solution.
+TEST(Crib, AKeyTheCribLeavesOpenMustMakeTheRestReadAsEnglish) {
+  const std::string plain =
+      "It was a bright cold day in April, and the clocks were striking thirteen. Winston "
+      "Smith, his chin nuzzled into his breast in an effort to escape the vile wind, slipped "
+      "quickly through the glass doors of Victory Mansions, though not quickly enough to "
+      "prevent a swirl of gritty dust from entering along with him. The hallway smelt of "
+      "boiled cabbage and old rag mats.\n";
+  const std::string crib = "the hallway smelt of boiled cabbage and old rag mats";
+  tavlock::NullAlphabetLog log;
+  const std::string cipher =
+      tavlock::EncipherText(plain, "lantern", PrekeyAlphabet("harbour").view(), log);
+  ASSERT_EQ(analysis_test::LettersOf(plain).size(), 293u);
+  for (const std::optional<std::uint64_t> at :
+       {std::optional<std::uint64_t>(250), std::optional<std::uint64_t>()}) {
+    const CribResult result = SolveCrib({cipher, crib, at, {}});
+    EXPECT_FALSE(result.solution) << result.solution->key;
+    ASSERT_TRUE(result.unconfirmed);
+    EXPECT_EQ(result.unconfirmed->offset, 250u);
+    EXPECT_EQ(result.unconfirmed->outside_letters, 250u);
+  }
+  // Too few letters around the crib to confirm anything: the search's keys
+  // are not trusted even when one deciphers them right.
+  const std::string tail = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 80);
+  const std::string short_cipher =
+      tavlock::EncipherText(tail, "abc", PrekeyAlphabet("harbour").view(), log);
+  const std::string short_crib = tail.substr(10, 50);
+  const CribResult short_result = SolveCrib({short_cipher, short_crib, 10, {}});
+  EXPECT_FALSE(short_result.solution);
+  ASSERT_TRUE(short_result.unconfirmed);
+  EXPECT_LT(short_result.unconfirmed->outside_letters, CribConfirmingLetters);
+}
+
+// A crib that covers two whole periods determines the key whatever the rest
+// of the text is: a puzzle's plain text may be codes.
+TEST(Crib, AKeyTheCribDeterminesNeedsNoEnglishAroundIt) {
+  std::mt19937 rng(29);
+  std::string plain;
+  for (int i = 0; i < 300; ++i) plain += static_cast<char>('a' + rng() % 26);
+  const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 50);
+  plain.replace(100, 50, crib);
+  ASSERT_LT(EnglishScore(plain.substr(0, 100) + plain.substr(150)), CribConfirmingScore);
+  tavlock::NullAlphabetLog log;
+  const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet("harbour");
+  const std::string cipher = tavlock::EncipherText(plain, "lantern", prekey_alphabet.view(), log);
+  const CribResult result = SolveCrib({cipher, crib, std::nullopt, {}});
+  ASSERT_TRUE(result.solution);
+  EXPECT_FALSE(result.unconfirmed);
+  const CribSolution& solution = *result.solution;
+  EXPECT_TRUE(solution.determined);
+  EXPECT_EQ(solution.offset, 100u);
+  EXPECT_EQ(solution.outside_letters, 250u);
+  EXPECT_LT(solution.outside_score, CribConfirmingScore);
+  const std::string deciphered =
+      tavlock::DecipherText(cipher, solution.key, solution.prekey_alphabet.view(), log);
+  EXPECT_EQ(deciphered.substr(100, 50), crib);
 }
 
 TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {

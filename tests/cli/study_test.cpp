@@ -450,6 +450,10 @@ TEST_P(Crib, RecoversKeysThatDecipherTheWholeText) {
   EXPECT_EQ((*json)["plaintext"].String(), kPlain);
   EXPECT_EQ(Read("plain.txt"), kPlain);
   EXPECT_GE((*json)["equivalent_keys"].Number(), 1);
+  // Every crib of the table covers two whole periods.
+  EXPECT_TRUE((*json)["determined"].Bool());
+  EXPECT_EQ((*json)["outside_letters"].Number(),
+            static_cast<double>(LettersOf(kPlain).size() - LettersOf(param.crib).size()));
   // The pre-key words that give the alphabet, once each.
   std::vector<std::string> words;
   for (const Json& word : (*json)["prekey_words"].Array()) words.push_back(word.String());
@@ -505,6 +509,32 @@ TEST_F(StudyTest, CribThatFitsNowhereIsARunTimeFailure) {
   ExpectOneLineError(result, 1);
   EXPECT_NE(result.err.find("no key"), std::string::npos) << result.err;
   EXPECT_FALSE(Read("plain.txt"));
+}
+
+// A crib of one whole period and 18 letters of the next: keys that fit it
+// exist, but none found reads the rest of the text as English, and none is
+// reported as the key.
+TEST_F(StudyTest, CribThatLeavesTheKeyOpenIsARunTimeFailure) {
+  const std::string plain =
+      "It was a bright cold day in April, and the clocks were striking thirteen. Winston "
+      "Smith, his chin nuzzled into his breast in an effort to escape the vile wind, slipped "
+      "quickly through the glass doors of Victory Mansions, though not quickly enough to "
+      "prevent a swirl of gritty dust from entering along with him. The hallway smelt of "
+      "boiled cabbage and old rag mats.\n";
+  Write("cipher.txt", Encipher(plain, "lantern", "harbour"));
+  for (const bool json : {false, true}) {
+    Args args{"crib", "--crib",    "the hallway smelt of boiled cabbage and old rag mats",
+              "-o",   "plain.txt", "cipher.txt"};
+    if (json) args.push_back("--json");
+    const ProcessResult result = Run(args);
+    ExpectOneLineError(result, 1);
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    EXPECT_NE(result.err.find("the crib fits at letter offset 250, but it does not determine the "
+                              "key: no key found makes the rest of the text read as English"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(Read("plain.txt"));
+  }
 }
 
 // ---------------------------------------------------------------------------
