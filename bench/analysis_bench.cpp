@@ -275,11 +275,23 @@ void CrackTable(const std::string& held_out, const char* words_path) {
 
 // Shares of random keys (1 to 30 letters, random pre-keys of 0 to 12
 // letters) recovered from cribs of `length` letters at random offsets,
-// offset unknown, in texts of `text_letters` letters.
-double CribShare(const std::string& held_out, std::size_t length, std::size_t text_letters,
-                 int trials, bool aligned, std::mt19937& rng, double* seconds) {
+// offset unknown, in texts of `text_letters` letters. `wrong`: the share of
+// trials that gave a key and pre-key alphabet that do not decipher the text;
+// `determined`: of those recovered, by the crib alone (the others confirmed
+// by the English of the rest of the text).
+struct CribShares {
+  double recovered = 0;
+  double wrong = 0;
+  double determined = 0;
+  double seconds = 0;  // per crib
+};
+
+CribShares CribShare(const std::string& held_out, std::size_t length, std::size_t text_letters,
+                     int trials, bool aligned, std::mt19937& rng) {
   NullAlphabetLog log;
   int recovered = 0;
+  int wrong_keys = 0;
+  int determined = 0;
   const auto start = Clock::now();
   for (int trial = 0; trial < trials; ++trial) {
     const std::string plain = Stretch(held_out, text_letters, rng);
@@ -292,31 +304,36 @@ double CribShare(const std::string& held_out, std::size_t length, std::size_t te
     if (aligned) offset -= offset % RekeyPeriod;
     const std::string crib = letters.substr(offset, length);
     const auto solution = SolveCrib({cipher, crib, std::nullopt, {}}).solution;
-    recovered += solution && DecipherText(cipher, solution->key, solution->prekey_alphabet.view(),
-                                          log) == plain;
+    if (!solution) continue;
+    const bool right =
+        DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log) == plain;
+    recovered += right;
+    wrong_keys += !right;
+    determined += right && solution->determined;
   }
-  *seconds = Seconds(start) / trials;
-  return 100.0 * recovered / trials;
+  return {100.0 * recovered / trials, 100.0 * wrong_keys / trials,
+          recovered ? 100.0 * determined / recovered : 0, Seconds(start) / trials};
 }
 
 void CribTable(const std::string& held_out) {
   constexpr int Trials = 200;
   std::mt19937 rng(13);
-  double seconds = 0;
   std::printf(
       "crib: random keys of 1 to 30 letters, random pre-keys, offset unknown, texts of "
       "600 letters, %d each:\n",
       Trials);
-  std::printf("  crib letters  recovered  (time per crib)\n");
+  std::printf("  crib letters  recovered  wrong key  (determined by the crib)  (time per crib)\n");
   for (const std::size_t length : {25u, 35u, 50u, 75u}) {
-    const double share = CribShare(held_out, length, 600, Trials, false, rng, &seconds);
-    std::printf("  %12zu  %8.1f%%  (%.3f s)\n", length, share, seconds);
+    const CribShares shares = CribShare(held_out, length, 600, Trials, false, rng);
+    std::printf("  %12zu  %8.1f%%  %8.1f%%  (%5.1f%%)  (%.3f s)\n", length, shares.recovered,
+                shares.wrong, shares.determined, shares.seconds);
   }
   std::printf("crib of two whole periods (50 letters from a period's start), shorter texts:\n");
-  std::printf("  text letters  recovered\n");
+  std::printf("  text letters  recovered  wrong key  (determined by the crib)\n");
   for (const std::size_t letters : {50u, 75u, 100u, 200u, 400u}) {
-    const double share = CribShare(held_out, 50, letters, Trials, true, rng, &seconds);
-    std::printf("  %12zu  %8.1f%%\n", letters, share);
+    const CribShares shares = CribShare(held_out, 50, letters, Trials, true, rng);
+    std::printf("  %12zu  %8.1f%%  %8.1f%%  (%5.1f%%)\n", letters, shares.recovered, shares.wrong,
+                shares.determined);
   }
 }
 

@@ -91,16 +91,21 @@ void PrintJson(TextOutput& out, const analysis::CribSolution& solution,
 
 // Keys fitted, but none can be trusted.
 std::string Unconfirmed(const analysis::CribUnconfirmed& unconfirmed) {
-  std::string message = "the crib fits at letter offset " + Number(unconfirmed.offset) +
-                        ", but it does not determine the key: ";
+  std::string message = "the crib fits at letter offset " + Number(unconfirmed.offset);
+  message += unconfirmed.alphabets_pinned
+                 ? " and gives the alphabets of its periods, but keys of several lengths fit "
+                   "them: "
+                 : ", but it does not determine the key: ";
   if (unconfirmed.outside_letters < analysis::CribConfirmingLetters) {
     message += "the text has too few letters outside the crib (" +
                Number(unconfirmed.outside_letters) + ", " +
-               Number(analysis::CribConfirmingLetters) + " needed) to confirm one";
+               Number(analysis::CribConfirmingLetters) + " needed) to tell which";
   } else {
     message += "no key found makes the rest of the text read as English";
   }
-  return message + "; a crib that covers two consecutive whole periods of 25 letters determines it";
+  return message +
+         "; a crib of two consecutive whole periods of 25 letters and a few letters "
+         "more determines it";
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TEST_P(CribRecovery, RecoversAKeyAndPrekeyAlphabetThatDecipherTheWholeText) {
     const std::optional<CribSolution> solution = SolveCrib(query).solution;
     ASSERT_TRUE(solution) << "key " << key << (offset_known ? ", offset given" : "");
     EXPECT_EQ(solution->offset, offset);
-    // Every stretch but the last covers two whole periods.
-    if (crib_length >= 50) {
+    // A 75-letter crib reaches into a third period, which tells keys of
+    // up to 9 letters apart.
+    if (crib_length == 75 && length <= 9) {
       EXPECT_TRUE(solution->determined);
     }
     EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
@@ -192,29 +193,40 @@ TEST(Crib, AKeyTheCribLeavesOpenMustMakeTheRestReadAsEnglish) {
   EXPECT_LT(short_result.unconfirmed->outside_letters, CribConfirmingLetters);
 }
 
-// A crib that covers two whole periods determines the key whatever the rest
-// of the text is: a puzzle's plain text may be codes.
+// A crib that determines the key needs no English around it: a puzzle's
+// plain text may be codes. Two whole periods alone give their alphabets, but
+// keys of several lengths derive one from the other, and codes cannot tell
+// them apart; a third period's letters can.
 TEST(Crib, AKeyTheCribDeterminesNeedsNoEnglishAroundIt) {
   std::mt19937 rng(29);
   std::string plain;
   for (int i = 0; i < 300; ++i) plain += static_cast<char>('a' + rng() % 26);
-  const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 50);
-  plain.replace(100, 50, crib);
-  ASSERT_LT(EnglishScore(plain.substr(0, 100) + plain.substr(150)), CribConfirmingScore);
+  const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 60);
+  plain.replace(100, crib.size(), crib);
+  ASSERT_LT(EnglishScore(plain.substr(0, 100) + plain.substr(160)), CribConfirmingScore);
   tavlock::NullAlphabetLog log;
   const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet("harbour");
   const std::string cipher = tavlock::EncipherText(plain, "lantern", prekey_alphabet.view(), log);
+
   const CribResult result = SolveCrib({cipher, crib, std::nullopt, {}});
   ASSERT_TRUE(result.solution);
   EXPECT_FALSE(result.unconfirmed);
   const CribSolution& solution = *result.solution;
   EXPECT_TRUE(solution.determined);
   EXPECT_EQ(solution.offset, 100u);
-  EXPECT_EQ(solution.outside_letters, 250u);
+  EXPECT_TRUE(EquivalentKeys(solution.key, "lantern")) << solution.key;
+  EXPECT_EQ(solution.prekey_alphabet, prekey_alphabet);
+  EXPECT_EQ(solution.outside_letters, 240u);
   EXPECT_LT(solution.outside_score, CribConfirmingScore);
-  const std::string deciphered =
-      tavlock::DecipherText(cipher, solution.key, solution.prekey_alphabet.view(), log);
-  EXPECT_EQ(deciphered.substr(100, 50), crib);
+  EXPECT_EQ(tavlock::DecipherText(cipher, solution.key, solution.prekey_alphabet.view(), log),
+            plain);
+
+  // The first 50 letters of the crib alone: the alphabets, not the key.
+  const CribResult two_periods = SolveCrib({cipher, crib.substr(0, 50), std::nullopt, {}});
+  EXPECT_FALSE(two_periods.solution) << two_periods.solution->key;
+  ASSERT_TRUE(two_periods.unconfirmed);
+  EXPECT_EQ(two_periods.unconfirmed->offset, 100u);
+  EXPECT_TRUE(two_periods.unconfirmed->alphabets_pinned);
 }
 
 TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {
