@@ -96,10 +96,10 @@ std::string Unconfirmed(const analysis::CribUnconfirmed& unconfirmed) {
                  ? " and gives the alphabets of its periods, but keys of several lengths fit "
                    "them: "
                  : ", but it does not determine the key: ";
-  if (unconfirmed.outside_letters < analysis::CribConfirmingLetters) {
+  if (unconfirmed.outside_letters < unconfirmed.needed_letters) {
     message += "the text has too few letters outside the crib (" +
-               Number(unconfirmed.outside_letters) + ", " +
-               Number(analysis::CribConfirmingLetters) + " needed) to tell which";
+               Number(unconfirmed.outside_letters) + ", " + Number(unconfirmed.needed_letters) +
+               " needed) to tell which";
   } else {
     message += "no key found makes the rest of the text read as English";
   }

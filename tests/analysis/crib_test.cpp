@@ -190,7 +190,8 @@ TEST(Crib, AKeyTheCribLeavesOpenMustMakeTheRestReadAsEnglish) {
   const CribResult short_result = SolveCrib({short_cipher, short_crib, 10, {}});
   EXPECT_FALSE(short_result.solution);
   ASSERT_TRUE(short_result.unconfirmed);
-  EXPECT_LT(short_result.unconfirmed->outside_letters, CribConfirmingLetters);
+  EXPECT_EQ(short_result.unconfirmed->needed_letters, CribConfirmingLetters);
+  EXPECT_EQ(short_result.unconfirmed->outside_letters, 30u);
 }
 
 // A crib that determines the key needs no English around it: a puzzle's
@@ -227,6 +228,7 @@ TEST(Crib, AKeyTheCribDeterminesNeedsNoEnglishAroundIt) {
   ASSERT_TRUE(two_periods.unconfirmed);
   EXPECT_EQ(two_periods.unconfirmed->offset, 100u);
   EXPECT_TRUE(two_periods.unconfirmed->alphabets_pinned);
+  EXPECT_EQ(two_periods.unconfirmed->needed_letters, CribChoosingLetters);
 }
 
 TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {
