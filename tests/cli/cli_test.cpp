@@ -1184,8 +1184,9 @@ class KeyPrompt : public CliTest {
 
 TEST_F(KeyPrompt, ReadsTheKeyWithoutEchoAndRestoresTheTerminal) {
   Write("in.txt", kProse);
+  // A new terminal echoes. (Not asked here: the tool may already have
+  // switched echo off by the time this process looks.)
   Start({"encrypt", "-o", "out.txt", "in.txt"});
-  ASSERT_TRUE(Echoes());
   EXPECT_EQ(ReadUntil("Key: "), "Key: ");
   EXPECT_FALSE(Echoes()) << "echo is on while the key is typed";
   ASSERT_EQ(write(master_, "mintgrove\r", 10), 10);
