@@ -90,7 +90,7 @@ std::string ResolveKey(const Command& command) {
 
 std::string ResolvePrekey(const Command& command) {
   if (command.prekey) return *command.prekey;
-  if (command.prekey_file) return ReadKeyFile(*command.prekey_file);
+  if (command.prekey_file) return ReadKeyFile(*command.prekey_file, "pre-key");
   return {};
 }
 

@@ -980,6 +980,12 @@ TEST_F(CliTest, KeyFileThatNeverEndsIsBounded) {
   EXPECT_EQ(result.err,
             "tavlock-cli: /dev/zero: a key file that is not a regular file may hold at most 1 "
             "MiB\n");
+  // The message names the file as the command line did.
+  result = Run({"alphabet", "--prekey-file", "/dev/zero"}, options);
+  ExpectOneLineError(result, 1);
+  EXPECT_EQ(result.err,
+            "tavlock-cli: /dev/zero: a pre-key file that is not a regular file may hold at most "
+            "1 MiB\n");
 }
 
 // ---------------------------------------------------------------------------
