@@ -83,7 +83,7 @@ class FileDescriptor {
 
 }  // namespace
 
-std::string ReadKeyFile(const std::string& path) {
+std::string ReadKeyFile(const std::string& path, std::string_view kind) {
   InputFile file(path);
   const std::optional<FileId> id = file.id();
   const bool bounded = !id || !id->regular;
@@ -95,8 +95,8 @@ std::string ReadKeyFile(const std::string& path) {
     if (n == 0) break;
     bytes += n;
     if (bounded && bytes > kLongestStreamedKeyFile) {
-      throw RunFailure(Cat({Printable(path == "-" ? "standard input" : path),
-                            ": a key file that is not a regular file may hold at most 1 MiB"}));
+      throw RunFailure(Cat({Printable(path == "-" ? "standard input" : path), ": a ", kind,
+                            " file that is not a regular file may hold at most 1 MiB"}));
     }
     letters.Feed({buffer.data(), n});
   }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavlock::cli {
 
@@ -10,8 +11,9 @@ namespace tavlock::cli {
 // only ever reads a key's first 26 letters, so a long key is kept only up to
 // a bound well past that, and reading stops there: the alphabets are the
 // same, memory stays flat. A file that is not a regular one (a pipe,
-// /dev/zero) is read up to 1 MiB; past that the run fails.
-std::string ReadKeyFile(const std::string& path);
+// /dev/zero) is read up to 1 MiB; past that the run fails, naming it as
+// `kind` ("key", "pre-key").
+std::string ReadKeyFile(const std::string& path, std::string_view kind = "key");
 
 // Asks "Key: " on the terminal with echo off and reads one line; the result
 // is its cleaned letters, bounded as above. Nothing when there is no terminal.

@@ -91,7 +91,7 @@ std::string ResolveKey(const Command& command) {
 
 std::string ResolvePrekey(const Command& command) {
   if (command.prekey) return *command.prekey;
-  if (command.prekey_file) return ReadKeyFile(*command.prekey_file);
+  if (command.prekey_file) return ReadKeyFile(*command.prekey_file, "pre-key");
   return {};
 }
 
@@ -194,11 +194,18 @@ void CheckFiles(const Command& command, bool reads_text, bool has_output) {
                                             std::pair{&output, std::string_view("the output")}}) {
       if (!*destination || (*destination)->id != source.id) continue;
       if ((*destination)->fd) {
-        // Written through a descriptor, it lands in the file itself; past
-        // the input's start, the input never ends.
+        // Written through a descriptor, it lands in the file itself. Only a
+        // cipher's output, as long as what it reads, written from the start
+        // keeps behind the reading; past the start, or longer (the groups,
+        // the log), it overtakes the reading, and the input never ends.
         const int fd = *(*destination)->fd;
         const int flags = fcntl(fd, F_GETFL);
-        if (is_input && ((flags >= 0 && (flags & O_APPEND) != 0) || lseek(fd, 0, SEEK_CUR) > 0)) {
+        const bool same_length =
+            command.action == Action::Encrypt || command.action == Action::Decrypt;
+        const bool trails_reading = noun == "the output" && same_length &&
+                                    (flags < 0 || (flags & O_APPEND) == 0) &&
+                                    lseek(fd, 0, SEEK_CUR) <= 0;
+        if (is_input && !trails_reading) {
           throw RunFailure(Cat({Printable(source.name), ": input file is output file"}));
         }
         continue;

@@ -942,7 +942,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "standard input: input file is output file"},
         OverReadCase{"AppendedThroughDevStdout",
                      "ulimit -f 2048; \"$0\" decrypt -k a -o /dev/stdout in.txt >> in.txt", 1,
-                     "in.txt: input file is output file"}),
+                     "in.txt: input file is output file"},
+        // From the start of the input, only a cipher's output keeps behind
+        // the reading: the groups and the log are longer than what they read.
+        OverReadCase{"FormattedOverItsInputFromItsStart",
+                     "ulimit -f 2048; \"$0\" format in.txt 1<> in.txt", 1,
+                     "in.txt: input file is output file"},
+        OverReadCase{"LogOverItsInputFromItsStart",
+                     "ulimit -f 2048; \"$0\" encrypt -k a --log /dev/fd/3 in.txt 3<> in.txt "
+                     "> /dev/null",
+                     1, "in.txt: input file is output file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The key from standard input by its path, the text from a file: allowed.
@@ -971,6 +980,12 @@ TEST_F(CliTest, KeyFileThatNeverEndsIsBounded) {
   EXPECT_EQ(result.err,
             "tavlock-cli: /dev/zero: a key file that is not a regular file may hold at most 1 "
             "MiB\n");
+  // The message names the file as the command line did.
+  result = Run({"alphabet", "--prekey-file", "/dev/zero"}, options);
+  ExpectOneLineError(result, 1);
+  EXPECT_EQ(result.err,
+            "tavlock-cli: /dev/zero: a pre-key file that is not a regular file may hold at most "
+            "1 MiB\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -1184,8 +1199,9 @@ class KeyPrompt : public CliTest {
 
 TEST_F(KeyPrompt, ReadsTheKeyWithoutEchoAndRestoresTheTerminal) {
   Write("in.txt", kProse);
+  // A new terminal echoes. (Not asked here: the tool may already have
+  // switched echo off by the time this process looks.)
   Start({"encrypt", "-o", "out.txt", "in.txt"});
-  ASSERT_TRUE(Echoes());
   EXPECT_EQ(ReadUntil("Key: "), "Key: ");
   EXPECT_FALSE(Echoes()) << "echo is on while the key is typed";
   ASSERT_EQ(write(master_, "mintgrove\r", 10), 10);
