@@ -234,7 +234,8 @@ void ThresholdFigures(const std::string& held_out) {
   std::array<std::uint8_t, 200> letters;
   for (std::size_t i = 0; i < wrong; ++i) {
     const std::string key = RandomKey(rng, 3 + rng() % 10);
-    wrong_above += scorer.QuickScore(key, Alphabet{}, letters.data()) >= threshold;
+    const Alphabet first = KeyMixer(key).Mix(Alphabet{});
+    wrong_above += scorer.QuickScore(first, letters.data()) >= threshold;
   }
   std::printf(
       "quick-score threshold %.2f: %.2f%% of %zu English periods below, %.3f%% of %zu "

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "key_schedule.h"  // the engine's own, from engine/src
 #include "tavlock/cipher.h"
@@ -141,6 +142,33 @@ void BM_AlphabetChainNext(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AlphabetChainNext)->ArgName("key")->Arg(1)->Arg(9)->Arg(12)->Arg(26);
+
+// The derivation through the public KeyMixer, the key prepared once: each
+// call re-mixes the previous result, as BM_MixAlphabet does.
+void BM_KeyMixerMix(benchmark::State& state) {
+  const tavlock::KeyMixer mixer(Key(state.range(0)));
+  tavlock::Alphabet alphabet;
+  for (auto _ : state) {
+    alphabet = mixer.Mix(alphabet);
+    benchmark::DoNotOptimize(alphabet);
+  }
+}
+BENCHMARK(BM_KeyMixerMix)->ArgName("key")->Arg(1)->Arg(9)->Arg(26);
+
+// One KeyMixer deriving from 256 unrelated alphabets in turn, as the
+// dictionary attack derives one key's first alphabet from every pre-key's:
+// the derivations do not wait for one another.
+void BM_KeyMixerMixEach(benchmark::State& state) {
+  const tavlock::KeyMixer mixer(Key(state.range(0)));
+  std::vector<tavlock::Alphabet> froms(256);
+  for (std::size_t i = 1; i < froms.size(); ++i) froms[i] = mixer.Mix(froms[i - 1]);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    tavlock::Alphabet alphabet = mixer.Mix(froms[i++ & 255]);
+    benchmark::DoNotOptimize(alphabet);
+  }
+}
+BENCHMARK(BM_KeyMixerMixEach)->ArgName("key")->Arg(1)->Arg(9)->Arg(26);
 
 void BM_EncipherText(benchmark::State& state) {
   const std::string& text = PassText();

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,9 @@ void CheckEngine(const Text<CharT>& key, const Text<CharT>& prekey, const Text<C
     });
     CheckRefusesEmptyKey(
         [&](tavlock::AlphabetLog&) { tavlock::AlphabetChain(key_view, prekey_alphabet); });
+    if constexpr (std::is_same_v<CharT, char>) {
+      CheckRefusesEmptyKey([&](tavlock::AlphabetLog&) { tavlock::KeyMixer mixer(key_view); });
+    }
     return;
   }
 
@@ -208,6 +212,15 @@ void CheckEngine(const Text<CharT>& key, const Text<CharT>& prekey, const Text<C
     FUZZ_CHECK(enciphered == refmodel::Pass(refmodel::Direction::Encipher, text, key,
                                             prekey_alphabet, model_log));
     FUZZ_CHECK(enciphered_log.alphabets() == model_log);
+  }
+  // The same alphabets one by one from a KeyMixer, each from the one before.
+  if constexpr (std::is_same_v<CharT, char>) {
+    const tavlock::KeyMixer mixer(key_view);
+    tavlock::Alphabet from(prekey_alphabet);
+    for (const std::string& alphabet : enciphered_log.alphabets()) {
+      from = mixer.Mix(from);
+      FUZZ_CHECK(from.view() == alphabet);
+    }
   }
 
   tavlock::AlphabetCollector deciphered_log;

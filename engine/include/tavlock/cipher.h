@@ -9,7 +9,7 @@
 //
 // Reading the engine: this header first, then alphabet.h (the value types
 // and the log), running_alphabet.h (one pass fed in pieces),
-// alphabet_chain.h and cipher_grouper.h. Behind them, in src/:
+// alphabet_chain.h, key_mixer.h and cipher_grouper.h. Behind them, in src/:
 // derivation.h is the derivation itself, its turns and the joining of the
 // pieces, and key_schedule.h what a key contributes to every derivation;
 // cipher.cpp ties the calls below to them. running_alphabet.cpp is the
@@ -23,6 +23,7 @@
 #include "tavlock/alphabet.h"
 #include "tavlock/alphabet_chain.h"
 #include "tavlock/cipher_grouper.h"
+#include "tavlock/key_mixer.h"
 #include "tavlock/running_alphabet.h"
 
 namespace tavlock {

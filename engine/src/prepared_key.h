@@ -1,0 +1,31 @@
+// A key made ready for many derivations: what it contributes to each, and
+// the derivation specialised for its length. AlphabetChain and KeyMixer both
+// derive through one.
+#pragma once
+
+#include <string_view>
+
+#include "key_schedule.h"
+
+namespace tavlock {
+
+class PreparedKey {
+ public:
+  // Throws EmptyKeyError when the key holds no ASCII letter.
+  explicit PreparedKey(std::string_view key);
+  explicit PreparedKey(std::u16string_view key);
+
+  // Reads from[0..26), a permutation of A to Z (not checked here), and
+  // writes its derivation to to[0..26). The two must not overlap.
+  void Mix(const char* from, char* to) const { derive_(schedule_, from, to); }
+
+  const KeySchedule& schedule() const { return schedule_; }
+
+ private:
+  void ChooseDerivation();
+
+  KeySchedule schedule_;
+  void (*derive_)(const KeySchedule& schedule, const char* from, char* to);
+};
+
+}  // namespace tavlock

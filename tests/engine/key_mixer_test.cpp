@@ -1,0 +1,56 @@
+// KeyMixer derives what MixAlphabet derives, from any alphabet, for every
+// key length, with one prepared key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "tavlock/cipher.h"
+
+namespace {
+
+using tavlock::Alphabet;
+using tavlock::KeyMixer;
+
+std::string RandomKey(std::mt19937& rng, std::size_t length) {
+  std::uniform_int_distribution<int> letter(0, 25);
+  std::string key;
+  for (std::size_t i = 0; i < length; ++i) key.push_back(static_cast<char>('a' + letter(rng)));
+  return key;
+}
+
+class KeyMixerByLength : public testing::TestWithParam<std::size_t> {};
+
+// Each mixer derives from unrelated alphabets and from its own results in
+// turn, as the dictionary attack and a pass use it.
+TEST_P(KeyMixerByLength, DerivesWhatMixAlphabetDerives) {
+  std::mt19937 rng(static_cast<unsigned>(GetParam()));
+  tavlock::NullAlphabetLog log;
+  for (int trial = 0; trial < 50; ++trial) {
+    const std::string key = RandomKey(rng, GetParam());
+    const KeyMixer mixer(key);
+    for (int from_trial = 0; from_trial < 8; ++from_trial) {
+      std::string letters(tavlock::PlainAlphabet);
+      std::shuffle(letters.begin(), letters.end(), rng);
+      Alphabet from(letters);
+      for (int step = 0; step < 3; ++step) {
+        const Alphabet want = tavlock::MixAlphabet(key, from.view(), log);
+        ASSERT_EQ(mixer.Mix(from), want) << key << " from " << from.view();
+        from = want;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyLength, KeyMixerByLength, testing::Range<std::size_t>(1, 31));
+
+TEST(KeyMixer, CleansTheKeyAndRefusesAKeyWithoutLetters) {
+  tavlock::NullAlphabetLog log;
+  const Alphabet plain;
+  EXPECT_EQ(KeyMixer("s-E c.R e T!").Mix(plain), tavlock::MixAlphabet("secret", plain.view(), log));
+  EXPECT_THROW(KeyMixer("123 "), tavlock::EmptyKeyError);
+  EXPECT_THROW(KeyMixer(""), tavlock::EmptyKeyError);
+}
+
+}  // namespace
