@@ -51,6 +51,26 @@ TEST_F(CrackFixture, FindsThePlantedPairFirstOnAnyNumberOfThreads) {
   }
 }
 
+// A long list of candidates, down to the decoys, is the same however many
+// threads shared the work: which pairs are scored in full at the end must not
+// depend on which thread met them.
+TEST_F(CrackFixture, TheWholeRankingIsTheSameOnAnyNumberOfThreads) {
+  const auto ranking = [&](unsigned threads) {
+    CrackOptions options;
+    options.top = 300;
+    options.threads = threads;
+    std::vector<std::string> ranked;
+    for (const CrackCandidate& c : Crack(cipher_, keys_, prekeys_, options).candidates) {
+      ranked.push_back(c.prekey + "/" + c.key + "/" + std::to_string(c.score));
+    }
+    return ranked;
+  };
+  const std::vector<std::string> alone = ranking(1);
+  ASSERT_EQ(alone.size(), 300u);
+  EXPECT_EQ(ranking(3), alone);
+  EXPECT_EQ(ranking(7), alone);
+}
+
 TEST_F(CrackFixture, WithoutPrekeysTriesTheEmptyPrekeyAlone) {
   tavlock::NullAlphabetLog log;
   const std::string cipher = tavlock::EncipherText(analysis_test::Prose().substr(0, 260),
