@@ -28,13 +28,16 @@
 #include "process.h"
 #include "tavlock/cipher.h"
 #include "tavlock_version.h"
+#include "tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Args;
+using clitest::ExpectOneLineError;
+using clitest::PrintTo;
 using clitest::ProcessOptions;
 using clitest::ProcessResult;
-using Args = std::vector<std::string>;
 
 const std::string kKey = "mintgrove";
 const std::string kProse =
@@ -89,43 +92,14 @@ std::string Letters(std::size_t count) {
   return text + " .\n";
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public clitest::ToolTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavlock-cli-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream file(PathOf(name), std::ios::binary);
-    file << content;
-    ASSERT_TRUE(file.good()) << name;
-  }
-
-  std::optional<std::string> Read(const std::string& name) const {
-    std::ifstream file(PathOf(name), std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
-
   std::set<std::string> Entries() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
       names.insert(entry.path().filename().string());
     }
     return names;
-  }
-
-  ProcessResult Run(const Args& args, ProcessOptions options = {}) const {
-    options.working_directory = dir_.string();
-    return clitest::RunProcess(TAVLOCK_CLI_PATH, args, options);
   }
 
   // Runs `script` in sh, in the test's folder, with the tool as "$0": the
@@ -152,31 +126,7 @@ class CliTest : public ::testing::Test {
   }
 
   std::string nobody_program_;
-
-  ProcessResult Run(const Args& args, const std::string& input) const {
-    ProcessOptions options;
-    options.input = input;
-    return Run(args, options);
-  }
-
-  fs::path dir_;
 };
-
-// A refusal or failure: its status, nothing on standard output, and one line
-// on standard error naming the program.
-void ExpectOneLineError(const ProcessResult& result, int status) {
-  EXPECT_TRUE(result.Exited(status))
-      << "exit " << result.exit_code << ", signal " << result.signal << ", stderr: " << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(result.err.starts_with("tavlock-cli: ")) << result.err;
-  ASSERT_FALSE(result.err.empty());
-  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-}
-
-// Every case table below names its cases; failures show the name.
-template <typename Case>
-requires requires(const Case& c) { std::string_view(c.name); }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // ---------------------------------------------------------------------------
 // Where the input comes from and how options are spelt.

@@ -27,15 +27,18 @@
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/stats.h"
 #include "tavlock/cipher.h"
+#include "tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Args;
+using clitest::ExpectOneLineError;
 using clitest::Json;
 using clitest::ParseJson;
+using clitest::PrintTo;
 using clitest::ProcessOptions;
 using clitest::ProcessResult;
-using Args = std::vector<std::string>;
 
 // English prose for the attacks to score: written for these tests, so that
 // no model was built from it.
@@ -84,62 +87,11 @@ std::vector<Json> JsonLines(const std::string& out) {
   return lines;
 }
 
-template <typename Case>
-requires requires(const Case& c) { std::string_view(c.name); }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class StudyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavlock-study-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream file(PathOf(name), std::ios::binary);
-    file << content;
-    ASSERT_TRUE(file.good()) << name;
-  }
-
-  std::optional<std::string> Read(const std::string& name) const {
-    std::ifstream file(PathOf(name), std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
-
-  ProcessResult Run(const Args& args, ProcessOptions options = {}) const {
-    options.working_directory = dir_.string();
-    return clitest::RunProcess(TAVLOCK_CLI_PATH, args, options);
-  }
-
-  ProcessResult Run(const Args& args, const std::string& input) const {
-    ProcessOptions options;
-    options.input = input;
-    return Run(args, options);
-  }
-
-  fs::path dir_;
-};
+class StudyTest : public clitest::ToolTest {};
 
 void ExpectSuccess(const ProcessResult& result) {
   EXPECT_TRUE(result.Exited(0)) << "exit " << result.exit_code << ", signal " << result.signal
                                 << ", stderr: " << result.err;
-}
-
-void ExpectOneLineError(const ProcessResult& result, int status) {
-  EXPECT_TRUE(result.Exited(status))
-      << "exit " << result.exit_code << ", signal " << result.signal << ", stderr: " << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(result.err.starts_with("tavlock-cli: ")) << result.err;
-  ASSERT_FALSE(result.err.empty());
-  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 
 // ---------------------------------------------------------------------------
