@@ -144,7 +144,8 @@ std::string HelpText() {
   std::string text = Cat({"Usage: ", ProgramName, " COMMAND [OPTION]... [FILE]\n"});
   text += Wrapped(
       "Enciphers, deciphers and groups texts with Tavlock's running-alphabet cipher, a classical "
-      "letter cipher for puzzles, teaching and hobby use. It does not protect real secrets.",
+      "letter cipher for puzzles, teaching and hobby use, and traces, measures and attacks it. "
+      "It does not protect real secrets.",
       "", "");
 
   text += "\nCommands:\n";
