@@ -360,19 +360,11 @@ std::uint64_t Count(const std::optional<std::uint64_t>& value, std::uint64_t fal
 }
 
 StudyRequest Study(const Command& command) {
-  StudyRequest request;
-  request.input_file = command.input_file;
-  request.output_file = command.output_file;
-  request.json = command.json;
-  request.decrypt = command.decrypt;
-  request.mix = command.mix;
-  request.crib = command.crib;
-  request.crib_file = command.crib_file;
-  request.at = command.at;
-  request.prekeys_file = command.prekeys_file;
-  request.keys_file = command.keys_file;
-  request.top = static_cast<std::size_t>(Count(command.top, 10, "--top", 1'000'000));
-  request.jobs = static_cast<unsigned>(Count(command.jobs, 0, "-j", kMostJobs));
+  StudyRequest request{command,
+                       {},
+                       {},
+                       static_cast<std::size_t>(Count(command.top, 10, "--top", 1'000'000)),
+                       static_cast<unsigned>(Count(command.jobs, 0, "-j", kMostJobs))};
   if (command.action == Action::Trace) {
     request.key = ResolveKey(command);
     request.prekey = ResolvePrekey(command);

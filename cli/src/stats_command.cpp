@@ -48,7 +48,7 @@ bool LocaleIsUtf8() {
 }
 
 bool Utf8Terminal(const StudyRequest& request) {
-  const bool to_stdout = !request.output_file || *request.output_file == "-";
+  const bool to_stdout = !request.command.output_file || *request.command.output_file == "-";
   return to_stdout && isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
 }
 
@@ -140,9 +140,9 @@ class Report {
 }  // namespace
 
 void RunStats(const StudyRequest& request) {
-  InputFile input(request.input_file);
-  TextOutput out(request.output_file);
-  Report report(out, request.json, !request.json && Utf8Terminal(request));
+  InputFile input(request.command.input_file);
+  TextOutput out(request.command.output_file);
+  Report report(out, request.command.json, !request.command.json && Utf8Terminal(request));
   analysis::TextStats stats;
   std::vector<PeriodStats> periods;
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);

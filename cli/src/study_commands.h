@@ -4,32 +4,20 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
+
+#include "tavlock/cli/command_line.h"
 
 namespace tavlock::cli {
 
-// What the four commands need of a command line, keys already resolved.
+// What the four commands need: the command line as parsed, and what the
+// runner resolved from it (the keys read, the counts checked).
 struct StudyRequest {
-  std::optional<std::string> input_file;   // absent or "-": standard input
-  std::optional<std::string> output_file;  // absent or "-": standard output
-  bool json = false;
-  // trace
-  std::string key;
-  std::string prekey;
-  bool decrypt = false;
-  bool mix = false;
-  // crib
-  std::optional<std::string> crib;
-  std::optional<std::string> crib_file;
-  std::optional<std::uint64_t> at;
-  // crib and crack
-  std::optional<std::string> prekeys_file;
-  // crack
-  std::optional<std::string> keys_file;  // absent: the system word list
-  std::size_t top = 10;
-  unsigned jobs = 0;  // 0: every usable processor
+  const Command& command;
+  std::string key;     // trace
+  std::string prekey;  // trace
+  std::size_t top;     // crack: how many candidates to print
+  unsigned jobs;       // crack: 0 for every usable processor
 };
 
 void RunTrace(const StudyRequest& request);

@@ -191,19 +191,19 @@ class JsonTrace final : public analysis::TraceSink {
 
 void RunTrace(const StudyRequest& request) {
   const CipherDirection direction =
-      request.decrypt ? CipherDirection::Decipher : CipherDirection::Encipher;
+      request.command.decrypt ? CipherDirection::Decipher : CipherDirection::Encipher;
   // A key without letters is refused here, before any file is opened.
   if (CleanKey(request.key).empty()) throw EmptyKeyError();
 
-  InputFile input(request.input_file);
-  TextOutput out(request.output_file);
+  InputFile input(request.command.input_file);
+  TextOutput out(request.command.output_file);
   std::unique_ptr<analysis::TraceSink> sink;
-  if (request.json) {
+  if (request.command.json) {
     sink = std::make_unique<JsonTrace>(out);
   } else {
     sink = std::make_unique<TableTrace>(out, direction);
   }
-  analysis::PassTracer tracer(direction, request.key, request.prekey, *sink, request.mix);
+  analysis::PassTracer tracer(direction, request.key, request.prekey, *sink, request.command.mix);
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
     tracer.Feed({buffer.get(), n});
