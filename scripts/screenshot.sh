@@ -25,16 +25,11 @@ if [ "${1:-}" = --inside-display ]; then
   [ -n "$id" ] || { echo "screenshot: no window appeared" >&2; exit 1; }
 
   # The window with its frame: the client area's place less the frame's extents.
+  . "$root/tests/ui/x11/outer-rectangle.sh"
   grab() {
-    local x y w h left right top bottom
-    read -r x y w h < <(xwininfo -id "$id" | awk '
-      /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
-      END { print x, y, w, h }')
-    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS |
-      sed -n 's/.*= *//; s/,//gp')
-    import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
-      +repage "$1"
+    local left top width height
+    read -r left top width height < <(outer_rectangle "$id")
+    import -window root -crop "${width}x${height}+${left}+${top}" +repage "$1"
   }
   sleep 1.5  # the frame's correction and the first paint follow the mapping
   grab "$out/screenshot.png"

@@ -32,16 +32,8 @@ if [ "${1:-}" = --inside-display ]; then
   fi
 
   # The outer rectangle, "left top width height": the window and its frame.
-  outer() {
-    local x y w h left right top bottom
-    read -r x y w h < <(xwininfo -id "$id" | awk '
-      /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
-      END { print x, y, w, h }')
-    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS |
-      sed -n 's/.*= *//; s/,//gp')
-    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
-  }
+  . "$here/outer-rectangle.sh"
+  outer() { outer_rectangle "$id"; }
   extents() { xprop -id "$id" _NET_FRAME_EXTENTS; }
   # Waits up to ten seconds for the outer rectangle to satisfy "$@" (a test
   # on $left $top $width $height), then gives it a second to stay there.
