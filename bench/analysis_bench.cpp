@@ -195,7 +195,10 @@ int Speed(const std::string& held_out) {
     const std::size_t offset = (letters.size() / 8) * (round + 1) / RekeyPeriod * RekeyPeriod;
     const std::string crib = letters.substr(offset, 50);
     const auto start = Clock::now();
-    const auto solution = SolveCrib({text_cipher, crib, std::nullopt, {}}).solution;
+    CribQuery query;
+    query.cipher_text = text_cipher;
+    query.crib = crib;
+    const auto solution = SolveCrib(query).solution;
     times.push_back(Seconds(start));
     all_found = all_found && solution && solution->offset == offset;
   }
@@ -304,13 +307,17 @@ CribShares CribShare(const std::string& held_out, std::size_t length, std::size_
     std::size_t offset = rng() % (letters.size() - length + 1);
     if (aligned) offset -= offset % RekeyPeriod;
     const std::string crib = letters.substr(offset, length);
-    const auto solution = SolveCrib({cipher, crib, std::nullopt, {}}).solution;
+    CribQuery query;
+    query.cipher_text = cipher;
+    query.crib = crib;
+    const CribResult result = SolveCrib(query);
+    const auto& solution = result.solution;
     if (!solution) continue;
     const bool right =
         DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log) == plain;
     recovered += right;
     wrong_keys += !right;
-    determined += right && solution->determined;
+    determined += right && result.verdict == CribVerdict::Determined;
   }
   return {100.0 * recovered / trials, 100.0 * wrong_keys / trials,
           recovered ? 100.0 * determined / recovered : 0, Seconds(start) / trials};

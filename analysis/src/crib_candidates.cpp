@@ -9,128 +9,204 @@
 namespace tavlock::analysis::internal {
 namespace {
 
-// Adds a candidate for every key that derives `to` (the alphabet of
-// periods[first + 1]) from `from` (that of periods[first]) and fits every
-// period of the crib. Whether any was added.
-bool AddKeys(const Placement& placement, std::size_t first, const Alphabet& from,
-             const Alphabet& to, Source source, std::vector<Candidate>& out) {
-  const std::vector<PeriodLetters>& periods = placement.periods;
-  const std::vector<KeyPattern> patterns = KeysBetween(from, to);
-  bool any = false;
-  NullAlphabetLog log;
-  for (std::size_t p = 0; p < patterns.size(); ++p) {
-    const std::string key = patterns[p].First();
-    // Every period of the crib must fit: forwards by deriving, back by
-    // undoing derivations.
-    bool fits = true;
-    Alphabet at = from;
-    for (std::size_t i = first + 1; i < periods.size() && fits; ++i) {
-      at = MixAlphabet(key, at.view(), log);
-      fits = Fits(at, periods[i]);
+// A period with fewer crib letters leaves more alphabets than
+// MaxAlphabetsPerPeriod (with 17 letters, about 375 fit random pairs), so it
+// is not worth solving.
+constexpr int SolvedLetters = 18;
+// A period whose letters leave more alphabets than this is no place to
+// start a key search from.
+constexpr std::size_t MaxAnchorAlphabets = 8;
+
+std::optional<CribContradiction> RepeatedPair(const Placement& placement) {
+  for (std::size_t i = 0; i < placement.periods.size(); ++i) {
+    const PeriodLetters& period = placement.periods[i];
+    std::array<std::int8_t, AlphabetSize * AlphabetSize> seen;
+    seen.fill(-1);
+    for (std::uint32_t places = period.known; places; places &= places - 1) {
+      const int j = std::countr_zero(places);
+      std::int8_t& first = seen[period.plain[j] * AlphabetSize + period.cipher[j]];
+      if (first >= 0) {
+        CribContradiction why;
+        why.kind = CribContradiction::Kind::RepeatedPair;
+        why.offset = placement.offset;
+        why.period = placement.first_period + i;
+        why.place = static_cast<unsigned>(first);
+        why.other_place = static_cast<unsigned>(j);
+        why.plain = static_cast<char>('a' + period.plain[j]);
+        why.cipher = static_cast<char>('a' + period.cipher[j]);
+        return why;
+      }
+      first = static_cast<std::int8_t>(j);
     }
-    at = from;
-    for (std::size_t i = first + 1; i-- > 0 && fits;) {
-      if (i < first) at = UnmixAlphabet(key, at.view());
-      fits = Fits(at, periods[i]);
-    }
-    if (!fits) continue;
-    // Back from the first period of the crib to the pre-key alphabet.
-    for (std::uint64_t i = placement.first_period + 1; i-- > 0;) {
-      at = UnmixAlphabet(key, at.view());
-    }
-    out.push_back(Candidate{placement.offset, patterns, p, key, at, source, 0});
-    any = true;
   }
-  return any;
+  return std::nullopt;
 }
 
-// The same when `before` is the alphabet of the period before the crib's
-// first, whose alphabet `known` is (known_index 0).
-void AddKeysFrom(const Placement& placement, const Alphabet& before, const Alphabet& known,
-                 std::size_t known_index, std::vector<Candidate>& out) {
-  const std::vector<PeriodLetters>& periods = placement.periods;
-  const std::vector<KeyPattern> patterns = KeysBetween(before, known);
-  NullAlphabetLog log;
-  for (std::size_t p = 0; p < patterns.size(); ++p) {
-    const std::string key = patterns[p].First();
-    bool fits = true;
-    Alphabet at = known;
-    for (std::size_t i = known_index + 1; i < periods.size() && fits; ++i) {
-      at = MixAlphabet(key, at.view(), log);
-      fits = Fits(at, periods[i]);
-    }
-    if (!fits) continue;
-    at = known;
-    for (std::uint64_t i = placement.first_period + 1; i-- > 0;) {
-      at = UnmixAlphabet(key, at.view());
-    }
-    out.push_back(Candidate{placement.offset, patterns, p, key, at, Source::Search, 0});
-  }
+CribContradiction Contradiction(const Placement& placement, CribContradiction::Kind kind,
+                                std::size_t index) {
+  CribContradiction why;
+  why.kind = kind;
+  why.offset = placement.offset;
+  why.period = placement.first_period + index;
+  return why;
 }
 
 }  // namespace
 
-void Candidates(const Placement& placement, std::vector<Candidate>& out) {
+std::optional<Candidate> Verify(const Placement& placement, std::size_t index,
+                                const Alphabet& alphabet, const std::string& key, Source source) {
   const std::vector<PeriodLetters>& periods = placement.periods;
-  for (const PeriodLetters& period : periods) {
-    if (RepeatsAPair(period)) return;
+  if (!Fits(alphabet, periods[index])) return std::nullopt;
+  const KeyMixer mixer(key);
+  Candidate candidate;
+  candidate.offset = placement.offset;
+  candidate.key = key;
+  candidate.source = source;
+  Alphabet at = alphabet;
+  for (std::size_t i = index + 1; i < periods.size(); ++i) {
+    at = mixer.Mix(at);
+    if (!Fits(at, periods[i])) return std::nullopt;
   }
-  // The best known period first: when it has no alphabet, nothing fits.
+  // Two alphabets of the pass for the key's equivalents: this period's and
+  // the next one's.
+  candidate.from = alphabet;
+  candidate.to = mixer.Mix(alphabet);
+  candidate.from_period = placement.first_period + index;
+  at = alphabet;
+  for (std::size_t i = index; i-- > 0;) {
+    at = UnmixAlphabet(key, at.view());
+    if (!Fits(at, periods[i])) return std::nullopt;
+  }
+  // Back from the crib's first period to the pre-key alphabet.
+  for (std::uint64_t i = placement.first_period + 1; i-- > 0;) {
+    at = UnmixAlphabet(key, at.view());
+  }
+  candidate.prekey_alphabet = at;
+  return candidate;
+}
+
+Examination Examine(const Placement& placement) {
+  const std::vector<PeriodLetters>& periods = placement.periods;
+  Examination result;
+  result.contradiction = RepeatedPair(placement);
+  if (result.contradiction) return result;
+
+  // The best-known period is always solved: its letters rule out most wrong
+  // offsets. Periods with too few letters to pin their alphabet stay open.
   std::size_t best = 0;
   for (std::size_t i = 1; i < periods.size(); ++i) {
     if (periods[i].Count() > periods[best].Count()) best = i;
   }
-  {
-    const PeriodAlphabets any = SolvePeriod(periods[best], 1);
-    if (!any.open && any.alphabets.empty()) return;
+  std::vector<std::optional<PeriodAlphabets>> solved(periods.size());
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    if (i != best && periods[i].Count() < SolvedLetters) continue;
+    solved[i] = SolvePeriod(periods[i]);
+    if (solved[i]->complete && solved[i]->alphabets.empty()) {
+      result.contradiction = Contradiction(placement, CribContradiction::Kind::NoAlphabet, i);
+      return result;
+    }
   }
-  // Two consecutive periods that each pin their alphabet down, the better
-  // known pairs first.
-  std::vector<std::size_t> pairs;
-  for (std::size_t i = 0; i + 1 < periods.size(); ++i) pairs.push_back(i);
-  std::stable_sort(pairs.begin(), pairs.end(), [&](std::size_t a, std::size_t b) {
-    return std::min(periods[a].Count(), periods[a + 1].Count()) >
-           std::min(periods[b].Count(), periods[b + 1].Count());
-  });
-  for (const std::size_t first : pairs) {
-    const PeriodAlphabets these = SolvePeriod(periods[first]);
-    if (these.open) continue;
-    if (these.alphabets.empty()) return;
-    const PeriodAlphabets next = SolvePeriod(periods[first + 1]);
-    if (next.open) continue;
-    if (next.alphabets.empty()) return;
-    bool any = false;
-    for (const Alphabet& from : these.alphabets) {
-      const Source source = these.alphabets.size() == 1 && next.alphabets.size() == 1
-                                ? Source::TwoPinnedPeriods
-                                : Source::TwoPeriods;
-      for (const Alphabet& to : next.alphabets) {
-        any |= AddKeys(placement, first, from, to, source, out);
+
+  // Two consecutive periods whose every fitting alphabet is known: every key
+  // that leads from one to the other, of every length, is tried, so when
+  // none fits the whole crib, none does.
+  for (std::size_t first = 0; first + 1 < periods.size(); ++first) {
+    const std::optional<PeriodAlphabets>& these = solved[first];
+    const std::optional<PeriodAlphabets>& next = solved[first + 1];
+    if (!these || !next || !these->complete || !next->complete) continue;
+    const Source source = these->alphabets.size() == 1 && next->alphabets.size() == 1
+                              ? Source::TwoPinnedPeriods
+                              : Source::TwoPeriods;
+    for (const Alphabet& from : these->alphabets) {
+      for (const Alphabet& to : next->alphabets) {
+        for (const KeyPattern& pattern : KeysBetween(from, to)) {
+          if (std::optional<Candidate> candidate =
+                  Verify(placement, first, from, pattern.First(), source)) {
+            result.candidates.push_back(std::move(*candidate));
+          }
+        }
       }
     }
-    if (any) return;
+    if (result.candidates.empty()) {
+      result.contradiction = Contradiction(placement, CribContradiction::Kind::NoKey, first);
+    } else {
+      result.two_periods = true;
+    }
+    return result;
   }
-  // No two neighbours pin their alphabets down: search from a period that
-  // does, into the partly known periods on either side.
+
   for (std::size_t i = 0; i < periods.size(); ++i) {
-    if (periods[i].Count() < static_cast<int>(RekeyPeriod)) continue;
-    const PeriodAlphabets these = SolvePeriod(periods[i], 2);
-    if (these.open || these.alphabets.size() != 1) continue;
-    const Alphabet& known = these.alphabets.front();
-    for (std::size_t length = 1; length <= AlphabetSize; ++length) {
-      for (const Alphabet& before :
-           NeighbourAlphabets(known, length, i > 0 ? &periods[i - 1] : nullptr,
-                              i + 1 < periods.size() ? &periods[i + 1] : nullptr)) {
-        if (i > 0) {
-          AddKeys(placement, i - 1, before, known, Source::Search, out);
-        } else {
-          // The known period is the crib's first: the alphabet before it
-          // is the one to undo from.
-          AddKeysFrom(placement, before, known, i, out);
+    if (!solved[i] || !solved[i]->complete || solved[i]->alphabets.size() > MaxAnchorAlphabets) {
+      continue;
+    }
+    result.anchors.push_back({i, solved[i]->alphabets});
+  }
+  std::stable_sort(result.anchors.begin(), result.anchors.end(),
+                   [&](const AnchorPeriod& a, const AnchorPeriod& b) {
+                     if (a.alphabets.size() != b.alphabets.size()) {
+                       return a.alphabets.size() < b.alphabets.size();
+                     }
+                     return periods[a.index].Count() > periods[b.index].Count();
+                   });
+  return result;
+}
+
+void LongKeys(const Placement& placement, std::size_t index, const Alphabet& alphabet,
+              std::size_t shortest, std::vector<Candidate>& out) {
+  const std::vector<PeriodLetters>& periods = placement.periods;
+  const PeriodLetters* before = index > 0 ? &periods[index - 1] : nullptr;
+  const PeriodLetters* after = index + 1 < periods.size() ? &periods[index + 1] : nullptr;
+  if (!before && !after) return;
+  for (std::size_t length = shortest; length <= AlphabetSize; ++length) {
+    for (const Alphabet& previous : NeighbourAlphabets(alphabet, length, before, after)) {
+      for (const KeyPattern& pattern : KeysBetween(previous, alphabet)) {
+        if (pattern.Length() < shortest) continue;
+        if (std::optional<Candidate> candidate =
+                Verify(placement, index, alphabet, pattern.First(), Source::Search)) {
+          out.push_back(std::move(*candidate));
         }
       }
     }
   }
+}
+
+CribCoverage CoverageOf(std::uint64_t offset, std::uint64_t crib_letters,
+                        std::uint64_t text_letters) {
+  CribCoverage coverage;
+  coverage.offset = offset;
+  const std::uint64_t end = offset + crib_letters;  // one past the crib's last letter
+  for (std::uint64_t at = offset; at < end;) {
+    const std::uint64_t period = at / RekeyPeriod;
+    const std::uint64_t period_end = std::min(end, (period + 1) * RekeyPeriod);
+    coverage.parts.push_back(
+        {period, static_cast<unsigned>(at % RekeyPeriod), static_cast<unsigned>(period_end - at)});
+    at = period_end;
+  }
+  // Two whole periods from period m cover [25m, 25m + 50): extended to
+  // them, the crib needs max(0, offset - 25m) letters before it and
+  // max(0, 25m + 50 - end) after, within the text.
+  // Only the periods near the crib can be the nearest pair.
+  constexpr std::uint64_t Two = 2 * RekeyPeriod;
+  if (text_letters < Two) return coverage;
+  const std::uint64_t last_m = std::min((text_letters - Two) / RekeyPeriod, end / RekeyPeriod + 2);
+  const std::uint64_t span = crib_letters / RekeyPeriod + 3;
+  const std::uint64_t first_m = offset / RekeyPeriod > span ? offset / RekeyPeriod - span : 0;
+  for (std::uint64_t m = first_m; m <= last_m; ++m) {
+    const std::uint64_t start = m * RekeyPeriod;
+    const std::uint64_t before = offset > start ? offset - start : 0;
+    const std::uint64_t after = start + Two > end ? start + Two - end : 0;
+    if (after == 0 && (!coverage.more_before || before < *coverage.more_before)) {
+      coverage.more_before = before;
+    }
+    if (before == 0 && (!coverage.more_after || after < *coverage.more_after)) {
+      coverage.more_after = after;
+    }
+    if (!coverage.more_both || before + after < *coverage.more_both) {
+      coverage.more_both = before + after;
+      coverage.both_before = before;
+    }
+  }
+  return coverage;
 }
 
 }  // namespace tavlock::analysis::internal

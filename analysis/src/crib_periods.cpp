@@ -23,17 +23,6 @@ Placement Place(std::span<const std::uint8_t> cipher, std::span<const std::uint8
   return placement;
 }
 
-bool RepeatsAPair(const PeriodLetters& period) {
-  std::array<std::uint32_t, AlphabetSize> seen{};  // bit per cipher letter, per plain letter
-  for (std::uint32_t places = period.known; places; places &= places - 1) {
-    const int j = std::countr_zero(places);
-    const std::uint32_t bit = 1u << period.cipher[j];
-    if (seen[period.plain[j]] & bit) return true;
-    seen[period.plain[j]] |= bit;
-  }
-  return false;
-}
-
 bool Fits(const Alphabet& alphabet, const PeriodLetters& period) {
   const std::array<std::uint8_t, AlphabetSize> position = PositionsOf(alphabet);
   for (std::uint32_t places = period.known; places; places &= places - 1) {

@@ -38,11 +38,6 @@ struct Placement {
 Placement Place(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> crib,
                 std::uint64_t offset);
 
-// A cheap test that rules out most wrong offsets: the same plain letter
-// enciphered to the same cipher letter twice in one period would need two
-// places with one shift letter, which no alphabet has.
-bool RepeatsAPair(const PeriodLetters& period);
-
 // Whether the alphabet enciphers every known plain letter of the period to
 // its cipher letter.
 bool Fits(const Alphabet& alphabet, const PeriodLetters& period);

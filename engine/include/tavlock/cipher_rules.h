@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -82,7 +83,8 @@ void DecipherPeriod(const Alphabet& alphabet, std::size_t first_place,
 // (1 for "A") plus floor(26 / 2) + 1, wrapped once; here as a position from
 // 0.
 [[nodiscard]] constexpr unsigned StartPosition(unsigned letter) {
-  return (letter + AlphabetSize / 2 + 1) % AlphabetSize;
+  const unsigned position = letter + AlphabetSize / 2 + 1;
+  return position >= AlphabetSize ? position - AlphabetSize : position;
 }
 // The letter whose turn starts at `position`.
 [[nodiscard]] constexpr unsigned LetterStartingAt(unsigned position) {
@@ -100,8 +102,9 @@ class Marks {
   // taken ones before it are those the turn steps over); it is taken from
   // then on. Some position is free.
   constexpr unsigned Take(unsigned start) {
-    unsigned position = start;
-    while (Taken(position)) position = position + 1 == AlphabetSize ? 0 : position + 1;
+    const std::uint32_t free = ~taken_ & ((1u << AlphabetSize) - 1);
+    const std::uint32_t from_start = free & (~0u << start);
+    const auto position = static_cast<unsigned>(std::countr_zero(from_start ? from_start : free));
     taken_ |= 1u << position;
     return position;
   }
