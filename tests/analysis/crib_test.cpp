@@ -296,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(Stretches, CribCoverageTable,
                              // From a period's first letter: 40 more after.
                              CoverageCase{50, 10, {{2, 0, 10}}, 50, 40, 40},
                              // 30 letters of the text's first period and the next.
-                             CoverageCase{0, 30, {{0, 0, 25}, {1, 0, 5}}, std::nullopt, 20, 20}));
+                             CoverageCase{0, 30, {{0, 0, 25}, {1, 0, 5}}, std::nullopt, 20, 20}),
+    [](const testing::TestParamInfo<CoverageCase>& info) {
+      return "At" + std::to_string(info.param.offset) + "Len" + std::to_string(info.param.length);
+    });
 
 // The keys of a list are tried from a period the crib pins down, whatever
 // their length, and the solution names the entries equivalent to its key.
