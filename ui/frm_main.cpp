@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -138,13 +139,15 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 template <class Control, class... Options>
-Control* frmMain::place(std::string_view name, Options... options) {
-  const ControlTable::Row& row = ControlTable::row(name);
+Control* frmMain::place(ControlTable::Id id, Options... options) {
+  const ControlTable::Row& row = id.row();
+  // The table names only containers built before what they hold.
   QWidget* container = row.container == ControlTable::Window
                            ? client_
-                           : client_->findChild<QWidget*>(toQString(row.container));
+                           : controls_[*ControlTable::find(row.container)];
   Q_ASSERT(container);
   auto* control = new Control(container, options...);
+  controls_[id.index()] = control;
   control->setObjectName(toQString(row.name));
   control->setAccessibleName(toQString(row.accessibleName));
   control->setGeometry(twipsToPixels(row.twips(), logicalDpi(this)));
@@ -154,6 +157,7 @@ Control* frmMain::place(std::string_view name, Options... options) {
 }
 
 void frmMain::createControls() {
+  controls_.assign(ControlTable::Rows.size(), nullptr);
   tbToolBar = place<ToolStrip>("tbToolBar");
 
   Frame1 = place<QFrame>("Frame1");
@@ -189,14 +193,14 @@ void frmMain::createControls() {
   Label1->setBuddy(Text1);
 
   // The focus sequence of the table, through the controls that take focus.
-  std::vector<const ControlTable::Row*> rows;
-  for (const ControlTable::Row& row : ControlTable::Rows) rows.push_back(&row);
-  std::sort(rows.begin(), rows.end(), [](const ControlTable::Row* a, const ControlTable::Row* b) {
-    return a->focusOrder < b->focusOrder;
+  std::vector<std::size_t> rows(ControlTable::Rows.size());
+  std::iota(rows.begin(), rows.end(), std::size_t{0});
+  std::sort(rows.begin(), rows.end(), [](std::size_t a, std::size_t b) {
+    return ControlTable::Rows[a].focusOrder < ControlTable::Rows[b].focusOrder;
   });
   QWidget* previous = nullptr;
-  for (const ControlTable::Row* row : rows) {
-    QWidget* control = client_->findChild<QWidget*>(toQString(row->name));
+  for (const std::size_t row : rows) {
+    QWidget* control = controls_[row];
     if (!control || control->focusPolicy() == Qt::NoFocus) continue;
     if (previous) setTabOrder(previous, control);
     previous = control;
@@ -204,19 +208,24 @@ void frmMain::createControls() {
 }
 
 void frmMain::createMenus() {
+  // Each entry's action, at the entry's index.
+  std::array<QAction*, MenuTree::Entries.size()> actions{};
   QMenu* menu = nullptr;
-  for (const MenuTree::Entry& entry : MenuTree::Entries) {
+  for (std::size_t i = 0; i < MenuTree::Entries.size(); ++i) {
+    const MenuTree::Entry& entry = MenuTree::Entries[i];
     const QString name = toQString(entry.name);
     const QString caption = toQString(entry.caption);
     if (entry.kind == MenuTree::Kind::Menu) {
       menu = menuBar()->addMenu(caption);
       menu->setObjectName(name);
+      actions[i] = menu->menuAction();
       continue;
     }
     Q_ASSERT(menu);
     QAction* action =
         entry.kind == MenuTree::Kind::Separator ? menu->addSeparator() : menu->addAction(caption);
     action->setObjectName(name);
+    actions[i] = action;
     if (!entry.shortcut.empty())
       action->setShortcut(QKeySequence(toQString(entry.shortcut), QKeySequence::PortableText));
     if (entry.state & MenuTree::Checked) {
@@ -246,9 +255,10 @@ void frmMain::createMenus() {
         (this->*click)();
       });
     }
-    if (entry.name == "mnuViewToolbar") mnuViewToolbar = action;
-    if (entry.name == "mnuViewStatusBar") mnuViewStatusBar = action;
   }
+  // The entries whose handlers read and set their check marks.
+  mnuViewToolbar = actions[MenuTree::indexOf("mnuViewToolbar")];
+  mnuViewStatusBar = actions[MenuTree::indexOf("mnuViewStatusBar")];
 }
 
 void frmMain::createStatusBar() {

@@ -6,7 +6,7 @@
 #include <QMargins>
 #include <QRect>
 #include <optional>
-#include <string_view>
+#include <vector>
 
 #include "tavlock/running_alphabet.h"
 #include "text_box_log.h"
@@ -20,6 +20,9 @@ class QStatusBar;
 class TextBox;
 class ToolStrip;
 struct ToolStripButton;
+namespace ControlTable {
+class Id;
+}
 
 class frmMain : public QMainWindow {
   Q_OBJECT
@@ -74,7 +77,7 @@ class frmMain : public QMainWindow {
   void createMenus();
   void createStatusBar();
   template <class Control, class... Options>
-  Control* place(std::string_view name, Options... options);
+  Control* place(ControlTable::Id id, Options... options);
   // Encrypt_Click and Decrypt_Click: the same steps, in opposite directions.
   void cipherAction(tavlock::CipherDirection direction, TextBox* from, TextBox* to);
   void placeholder(const QString& text);
@@ -93,6 +96,8 @@ class frmMain : public QMainWindow {
   int statusBarHeight() const;
 
   QWidget* client_ = nullptr;  // the client area the controls are laid out in
+  // Each control of the table, at its row's index, once placed.
+  std::vector<QWidget*> controls_;
   bool loaded_ = false;
   std::optional<QRect> placement_;  // the outer rectangle Form_Load set
   QMargins placementFrame_;         // the frame it was set with
