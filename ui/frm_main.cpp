@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +13,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStyle>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -81,6 +78,7 @@ QString counted(std::uint64_t count, const QString& one, const QString& many) {
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   Accessibility::install();
+  placement_ = new WindowPlacement::Keeper(this);
   setWindowTitle(QStringLiteral("Tavlock_test"));
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("frmMainClient"));
@@ -117,25 +115,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
   Form_Unload();
   // Unloading never cancels the close.
   event->accept();
-}
-
-void frmMain::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  keepPlacement();
-}
-
-void frmMain::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  keepPlacement();
-}
-
-void frmMain::changeEvent(QEvent* event) {
-  // Minimized or maximized, the window is where the user or the window
-  // system put it.
-  if (event->type() == QEvent::WindowStateChange &&
-      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-    placement_.reset();
-  QMainWindow::changeEvent(event);
 }
 
 template <class Control, class... Options>
@@ -280,7 +259,7 @@ void frmMain::Form_Load() {
   const float top = store.number(SettingsStore::MainTop);
   const float width = store.number(SettingsStore::MainWidth);
   const float height = store.number(SettingsStore::MainHeight);
-  placeWindow(storedPlacementOnScreens(left, top, width, height));
+  placement_->place(left, top, width, height, statusBarHeight());
   KAS->setText(BoxCipher::plainAlphabet());
   Key->setText(store.text(SettingsStore::DefaultKey));
 }
@@ -295,7 +274,7 @@ void frmMain::Form_Unload() {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (*it) (*it)->close();
 
-  placement_.reset();
+  placement_->release();
   if (isMinimized()) return;
   const QRect outer = frameGeometry();
   const qreal dpi = logicalDpi(this);
@@ -311,50 +290,6 @@ void frmMain::Form_Unload() {
 
 int frmMain::statusBarHeight() const {
   return sbStatusBar->isHidden() ? 0 : sbStatusBar->sizeHint().height();
-}
-
-QMargins frmMain::windowFrame() const {
-  const QRect outer = frameGeometry();
-  const QRect inner = geometry();
-  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
-QRect frmMain::storedPlacementOnScreens(float left, float top, float width, float height) const {
-  const qreal dpi = logicalDpi(this);
-  const QRect stored(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
-                     twipsToPixels(height, dpi));
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-  const QSize defaultSize(twipsToPixels(SettingsStore::MainWidth.defaultValue, dpi),
-                          twipsToPixels(SettingsStore::MainHeight.defaultValue, dpi));
-  const QSize minimum(twipsToPixels(WindowPlacement::MinimumWidth, dpi),
-                      twipsToPixels(WindowPlacement::MinimumHeight, dpi));
-  // Before the window is framed its caption has no height yet; the style's
-  // is the one to expect.
-  const int titleBar =
-      std::max(windowFrame().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar,
-                                    statusBarHeight());
-}
-
-void frmMain::placeWindow(const QRect& outer) {
-  const QMargins margins = windowFrame();
-  placement_ = outer;
-  placementFrame_ = margins;
-  // A window's position is that of its frame; its size is that of its
-  // client area.
-  move(outer.topLeft());
-  resize(std::max(outer.width() - margins.left() - margins.right(), 1),
-         std::max(outer.height() - margins.top() - margins.bottom(), 1));
-}
-
-void frmMain::keepPlacement() {
-  if (!placement_ || !isVisible()) return;
-  const QMargins margins = windowFrame();
-  if (margins == placementFrame_) return;
-  placeWindow(*placement_);
-  if (!margins.isNull()) placement_.reset();
 }
 
 void frmMain::PreKey_Change() {

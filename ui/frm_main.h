@@ -3,9 +3,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMargins>
-#include <QRect>
-#include <optional>
 #include <vector>
 
 #include "tavlock/running_alphabet.h"
@@ -22,6 +19,9 @@ class ToolStrip;
 struct ToolStripButton;
 namespace ControlTable {
 class Id;
+}
+namespace WindowPlacement {
+class Keeper;
 }
 
 class frmMain : public QMainWindow {
@@ -68,9 +68,6 @@ class frmMain : public QMainWindow {
  protected:
   // Closing the window, by its title bar or by File > Exit, unloads it.
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void createControls();
@@ -83,15 +80,6 @@ class frmMain : public QMainWindow {
   void placeholder(const QString& text);
   void noHelp();
 
-  // The outer rectangle, in pixels, that the stored placement gives, brought
-  // onto the screens where it would be lost.
-  QRect storedPlacementOnScreens(float left, float top, float width, float height) const;
-  // Sets the outer rectangle, frame and caption included.
-  void placeWindow(const QRect& outer);
-  // The frame is known only once the window system has framed the window:
-  // until then the size is corrected whenever the frame changes.
-  void keepPlacement();
-  QMargins windowFrame() const;
   // The status bar lies below the layout: the stored placement leaves it out.
   int statusBarHeight() const;
 
@@ -99,8 +87,8 @@ class frmMain : public QMainWindow {
   // Each control of the table, at its row's index, once placed.
   std::vector<QWidget*> controls_;
   bool loaded_ = false;
-  std::optional<QRect> placement_;  // the outer rectangle Form_Load set
-  QMargins placementFrame_;         // the frame it was set with
+  // Where Form_Load put the window, kept while the window system frames it.
+  WindowPlacement::Keeper* placement_ = nullptr;
 
   ToolStrip* tbToolBar = nullptr;
   QFrame* Frame1 = nullptr;
