@@ -25,6 +25,7 @@
 
 #include "accessibility.h"
 #include "alt_keys.h"
+#include "application_title.h"
 #include "box_cipher.h"
 #include "control_table.h"
 #include "dialogs.h"
@@ -79,7 +80,7 @@ QString counted(std::uint64_t count, const QString& one, const QString& many) {
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   Accessibility::install();
   placement_ = new WindowPlacement::Keeper(this);
-  setWindowTitle(QStringLiteral("Tavlock_test"));
+  setWindowTitle(MainWindowCaption);
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("frmMainClient"));
   setCentralWidget(client_);
