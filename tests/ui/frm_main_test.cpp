@@ -834,6 +834,11 @@ void FrmMainTest::altKeysTypeNothing_data() {
         << box << int(Qt::Key_Q) << int(Qt::AltModifier | Qt::ShiftModifier);
     QTest::addRow("%s, Alt+7", name) << box << int(Qt::Key_7) << alt;
     QTest::addRow("%s, Alt+Space", name) << box << int(Qt::Key_Space) << alt;
+    // The Windows or Super key held as well makes it no less a command.
+    QTest::addRow("%s, Alt+Meta+E", name)
+        << box << int(Qt::Key_E) << int(Qt::AltModifier | Qt::MetaModifier);
+    QTest::addRow("%s, Alt+Meta+Shift+7", name)
+        << box << int(Qt::Key_7) << int(Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
   }
 }
 
