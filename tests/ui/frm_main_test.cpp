@@ -87,6 +87,8 @@ class FrmMainTest : public QObject {
   void keyBoxesKeepTheirText();
   void altKeysTypeNothing_data();
   void altKeysTypeNothing();
+  void altKeysThatEditReachTheBoxes_data();
+  void altKeysThatEditReachTheBoxes();
 
   void startUpThroughModule1();
 
@@ -863,6 +865,44 @@ void FrmMainTest::altKeysTypeNothing() {
   QTRY_VERIFY(find<QMenu>("mnuFile")->isVisible());
   QTest::keyClick(find<QMenu>("mnuFile"), Qt::Key_Escape);
   QTest::keyClick(window_->menuBar(), Qt::Key_Escape);
+}
+
+void FrmMainTest::altKeysThatEditReachTheBoxes_data() {
+  QTest::addColumn<QString>("box");
+  for (const char* name : {"SrcText", "Cipher", "Decipher", "PreKey", "Key"})
+    QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void FrmMainTest::altKeysThatEditReachTheBoxes() {
+  // The test platform binds Windows' editing keys, those of the desktop the
+  // window was laid out for.
+  QVERIFY(QKeySequence::keyBindings(QKeySequence::Undo)
+              .contains(QKeySequence(Qt::AltModifier | Qt::Key_Backspace)));
+  QVERIFY(QKeySequence::keyBindings(QKeySequence::Redo)
+              .contains(QKeySequence(Qt::AltModifier | Qt::ShiftModifier | Qt::Key_Backspace)));
+  QFETCH(QString, box);
+  QWidget* control = find<QWidget>(box);
+  auto* single = qobject_cast<QLineEdit*>(control);
+  const auto shown = [&] { return single ? single->text() : this->box(box)->text(); };
+  // At the end of the text.
+  click(box);
+  QTest::keyClick(control, Qt::Key_End, single ? Qt::NoModifier : Qt::ControlModifier);
+  const QString before = shown();
+
+  // AltGr, which Windows reports as Ctrl+Alt, types its character.
+  const QString euro(QChar(0x20AC));
+  QTest::sendKeyEvent(QTest::Press, control, Qt::Key_E, euro,
+                      Qt::ControlModifier | Qt::AltModifier);
+  QTest::sendKeyEvent(QTest::Release, control, Qt::Key_E, euro,
+                      Qt::ControlModifier | Qt::AltModifier);
+  QCOMPARE(shown(), before + euro);
+  // Alt+Backspace prints nothing: it undoes the typing, and Alt+Shift+Backspace
+  // does it again.
+  QTest::keyClick(control, Qt::Key_Backspace, Qt::AltModifier);
+  QCOMPARE(shown(), before);
+  if (box == "PreKey") QCOMPARE(this->box("KAS")->text(), plainAlphabet());
+  QTest::keyClick(control, Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  QCOMPARE(shown(), before + euro);
 }
 
 void FrmMainTest::startUpThroughModule1() {
