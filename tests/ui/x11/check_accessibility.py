@@ -98,6 +98,13 @@ def main():
     if "Pre-key alphabet" in boxes and \
             boxes["Pre-key alphabet"].getState().contains(pyatspi.STATE_EDITABLE):
         fault("'Pre-key alphabet' is editable")
+    # The boxes of several lines, and only they, say so.
+    for name in ("Pre-key", "Key", "Pre-key alphabet"):
+        if name in boxes and boxes[name].getState().contains(pyatspi.STATE_MULTI_LINE):
+            fault(f"{name!r} is multi-line")
+    for name in ("Source text", "Cipher text", "Deciphered text", "Cipher alphabets utilized"):
+        if name in boxes and not boxes[name].getState().contains(pyatspi.STATE_MULTI_LINE):
+            fault(f"{name!r} is not multi-line")
 
     # No scroll bar, and no menu entry a person cannot see.
     for node, _ in everything:
