@@ -59,6 +59,8 @@ class FrmMainTest : public QObject {
   void toolStripHidesItsControls();
   void menuTree();
   void focusStartsInSourceText();
+  void labelledOnlyByTheLabelRelation_data();
+  void labelledOnlyByTheLabelRelation();
   void tabOrder_data();
   void tabOrder();
 
@@ -179,6 +181,46 @@ void FrmMainTest::initialState() {
   QCOMPARE(line("PreKey")->accessibleName(), QStringLiteral("Pre-key"));
   QCOMPARE(box("KAS")->accessibleName(), QStringLiteral("Pre-key alphabet"));
   QCOMPARE(box("Text1")->accessibleName(), QStringLiteral("Cipher alphabets utilized"));
+}
+
+void FrmMainTest::labelledOnlyByTheLabelRelation_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("label");  // empty for a box without one
+  QTest::addColumn<uint>("asked");
+  const std::pair<const char*, const char*> boxes[] = {{"PreKey", "Label3"},
+                                                       {"Key", "Label4"},
+                                                       {"KAS", "Label2"},
+                                                       {"Text1", "Label1"},
+                                                       {"SrcText", ""}};
+  const std::pair<const char*, QAccessible::Relation> relations[] = {
+      {"Label", QAccessible::Label},
+      {"Labelled", QAccessible::Labelled},
+      {"Controller", QAccessible::Controller},
+      {"Controlled", QAccessible::Controlled},
+      {"every other", QAccessible::Labelled | QAccessible::Controller | QAccessible::Controlled},
+      {"every relation", QAccessible::AllRelations},
+  };
+  for (const auto& [box, label] : boxes) {
+    for (const auto& [name, relation] : relations)
+      QTest::addRow("%s, %s", box, name) << box << label << relation.toInt();
+  }
+}
+
+void FrmMainTest::labelledOnlyByTheLabelRelation() {
+  QFETCH(QString, box);
+  QFETCH(QString, label);
+  QFETCH(uint, asked);
+  // What a screen reader asking for that kind of relation hears: the box's
+  // label, when it asks for labels, and nothing else.
+  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(find<QWidget>(box));
+  QVERIFY(shown);
+  QStringList found;
+  for (const auto& [other, relation] : shown->relations(QAccessible::Relation::fromInt(asked)))
+    found << other->object()->objectName() + u'|' + QString::number(relation);
+  QStringList expected;
+  if (!label.isEmpty() && (asked & QAccessible::Label))
+    expected << label + u'|' + QString::number(QAccessible::Label);
+  QCOMPARE(found, expected);
 }
 
 void FrmMainTest::controlGeometry_data() {
