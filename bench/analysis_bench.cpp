@@ -152,6 +152,27 @@ double KeyMixerRate() {
   return static_cast<double>(calls) / Seconds(start);
 }
 
+// The same derivations a crack run makes, and nothing else: each key
+// prepared once (a KeyMixer), then its first cipher alphabet from every
+// pre-key's alphabet. The reference for crack's pairs per second.
+double PairDerivationRate(const std::vector<std::string>& keys,
+                          const std::vector<std::string>& prekeys) {
+  std::vector<Alphabet> alphabets;
+  for (const std::string& prekey : prekeys) alphabets.push_back(PrekeyAlphabet(prekey));
+  double best = 0;
+  char last = 0;
+  for (int round = 0; round < 3; ++round) {
+    const auto start = Clock::now();
+    for (const std::string& key : keys) {
+      const KeyMixer mixer(key);
+      for (const Alphabet& alphabet : alphabets) last ^= mixer.Mix(alphabet)[0];
+    }
+    best = std::max(best, static_cast<double>(keys.size() * alphabets.size()) / Seconds(start));
+  }
+  std::printf("  (%d)\n", last);
+  return best;
+}
+
 double CrackRate(const std::string& cipher, const std::vector<std::string>& keys,
                  const std::vector<std::string>& prekeys, unsigned threads) {
   CrackOptions options;
@@ -186,6 +207,11 @@ int Speed(const std::string& held_out) {
 
   double one = 0;
   for (int round = 0; round < 3; ++round) one = std::max(one, CrackRate(cipher, keys, prekeys, 1));
+  const double derivations = PairDerivationRate(keys, prekeys);
+  std::printf(
+      "crack, one thread: %.3g pairs/s = %.2f x its own first derivations (KeyMixer::Mix of the "
+      "same keys and pre-keys) per second\n",
+      one, one / derivations);
   std::printf(
       "crack, one thread: %.3g pairs/s = %.2f x KeyMixer::Mix calls/s, %.2f x MixAlphabet "
       "calls/s\n",
@@ -296,17 +322,18 @@ void ThresholdFigures(const std::string& held_out) {
   std::printf(
       "crack's period score (trigrams clamped at %.2f), %zu English periods, %zu random, %zu "
       "openings of the tuning set:\n",
-      PairScorer::TrigramClamp, english.count, random.count, opening.count);
+      PairScorer::TrigramClamp / 1000.0, english.count, random.count, opening.count);
   std::printf("  below the prose threshold %.3f: English %.3f%%; random above it: %.3f%%\n",
-              PairScorer::ProseThreshold, pct(english.count - english.prose, english.count),
-              pct(random.prose, random.count));
+              PairScorer::ProseThreshold / 1000.0,
+              pct(english.count - english.prose, english.count), pct(random.prose, random.count));
   std::printf("  at or above the maybe threshold %.3f: openings %.1f%%, random %.2f%%\n",
-              PairScorer::MaybeThreshold, pct(opening.maybe, opening.count),
+              PairScorer::MaybeThreshold / 1000.0, pct(opening.maybe, opening.count),
               pct(random.maybe, random.count));
   std::printf(
       "  stopped after %zu letters (below %.2f): random %.1f%%, English %.3f%%, openings %.2f%%\n",
-      PairScorer::EarlyLetters, PairScorer::EarlyThreshold, pct(random.early, random.count),
-      pct(english.early, english.count), pct(opening.early, opening.count));
+      PairScorer::EarlyLetters, PairScorer::EarlyThreshold / 1000.0,
+      pct(random.early, random.count), pct(english.early, english.count),
+      pct(opening.early, opening.count));
 }
 
 void CrackTable(const std::string& held_out, const char* words_path) {
