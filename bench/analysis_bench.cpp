@@ -336,6 +336,42 @@ void ThresholdFigures(const std::string& held_out) {
       pct(opening.early, opening.count));
 }
 
+// One row of the crack table: how often the true pair (or one that gives
+// the same plain text) ranks first, how often the run says it is solved
+// and is right, and says so wrongly.
+struct CrackRow {
+  int first = 0;
+  int solved = 0;
+  int wrongly_solved = 0;
+  double seconds = 0;
+};
+
+template <typename MakePlain>
+CrackRow CrackTrials(const std::vector<std::string>& keys, const std::vector<std::string>& prekeys,
+                     int trials, std::mt19937& rng, MakePlain make_plain) {
+  NullAlphabetLog log;
+  CrackRow row;
+  const auto start = Clock::now();
+  for (int trial = 0; trial < trials; ++trial) {
+    const std::string plain = make_plain();
+    const std::string& key = keys[rng() % keys.size()];
+    const std::string& prekey = prekeys[rng() % prekeys.size()];
+    const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
+    CrackOptions options;
+    options.top = 1;
+    const CrackResult result = Crack(cipher, keys, prekeys, options);
+    // An equivalent pair that gives the same plain text counts too.
+    const auto& best = result.candidates.front();
+    const bool right =
+        DecipherText(cipher, best.key, PrekeyAlphabet(best.prekey).view(), log) == plain;
+    row.first += right;
+    row.solved += right && result.solved;
+    row.wrongly_solved += !right && result.solved;
+  }
+  row.seconds = Seconds(start) / trials;
+  return row;
+}
+
 void CrackTable(const std::string& held_out, const char* words_path) {
   const std::vector<std::string> keys = Words(words_path, 10000, 7);
   const std::vector<std::string> prekeys = Words(words_path, 1000, 8);
@@ -344,26 +380,26 @@ void CrackTable(const std::string& held_out, const char* words_path) {
       "crack: key from %zu words, pre-key from %zu words (%zu pairs a text), %d texts "
       "each:\n",
       keys.size(), prekeys.size(), keys.size() * prekeys.size(), Trials);
-  std::printf("  letters  true pair first  (time per text)\n");
+  std::printf("  | letters | true pair first | said solved, rightly | wrongly | time per text |\n");
+  std::printf("  |---|---|---|---|---|\n");
   std::mt19937 rng(11);
-  NullAlphabetLog log;
+  const auto print = [&](const std::string& name, const CrackRow& row) {
+    std::printf("  | %s | %.1f%% | %.1f%% | %.1f%% | %.2f s |\n", name.c_str(),
+                100.0 * row.first / Trials, 100.0 * row.solved / Trials,
+                100.0 * row.wrongly_solved / Trials, row.seconds);
+  };
   for (const std::size_t length : {25u, 35u, 50u, 100u, 200u, 400u}) {
-    int first = 0;
-    const auto start = Clock::now();
-    for (int trial = 0; trial < Trials; ++trial) {
-      const std::string plain = Stretch(held_out, length, rng);
-      const std::string& key = keys[rng() % keys.size()];
-      const std::string& prekey = prekeys[rng() % prekeys.size()];
-      const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
-      CrackOptions options;
-      options.top = 1;
-      const CrackResult result = Crack(cipher, keys, prekeys, options);
-      // An equivalent pair that gives the same plain text counts too.
-      const auto& best = result.candidates.front();
-      first += DecipherText(cipher, best.key, PrekeyAlphabet(best.prekey).view(), log) == plain;
-    }
-    std::printf("  %7zu  %6.1f%%  (%.2f s)\n", length, 100.0 * first / Trials,
-                Seconds(start) / Trials);
+    print(std::to_string(length),
+          CrackTrials(keys, prekeys, Trials, rng, [&] { return Stretch(held_out, length, rng); }));
+  }
+  // Texts whose first letters are not prose: an opening of the held-out set
+  // of openings (e-mail subjects and headers, lists, paths, headings,
+  // code, records), then prose.
+  for (const std::size_t length : {200u, 400u}) {
+    print(std::to_string(length) + " after an opening that is not prose",
+          CrackTrials(keys, prekeys, Trials, rng, [&] {
+            return openings::Opening(openings::Set::HeldOut, rng) + Stretch(held_out, length, rng);
+          }));
   }
 }
 
@@ -463,6 +499,11 @@ void Frequencies(const std::string& held_out) {
 
 int Thresholds(const std::string& held_out) {
   ThresholdFigures(held_out);
+  return 0;
+}
+
+int CrackTableOnly(const std::string& held_out, const char* words_path) {
+  CrackTable(held_out, words_path);
   return 0;
 }
 
@@ -614,6 +655,7 @@ int main(int argc, char** argv) {
   if (mode == "speed" && argc == 3) return Speed(ReadFile(argv[2]));
   if (mode == "tables" && argc == 4) return Tables(ReadFile(argv[2]), argv[3]);
   if (mode == "thresholds" && argc == 3) return Thresholds(ReadFile(argv[2]));
+  if (mode == "crack-table" && argc == 4) return CrackTableOnly(ReadFile(argv[2]), argv[3]);
   if (mode == "attack" && argc == 4) return Attack(ReadFile(argv[2]), argv[3]);
   if (mode == "key-search" && argc == 4) return KeySearch(ReadFile(argv[2]), argv[3]);
   std::fprintf(stderr,
