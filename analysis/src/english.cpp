@@ -70,6 +70,24 @@ double RandomLettersLog10Chance(std::uint64_t letters, double score) {
   return -(0.5 + 0.08 * n) - 0.1 * n * (score + 6.5);
 }
 
+double EnglishLetterBits(const std::array<std::uint64_t, 26>& counts) {
+  double total = 0;
+  double bits = 0;
+  for (std::size_t i = 0; i < 26; ++i) {
+    const auto count = static_cast<double>(counts[i]);
+    total += count;
+    bits += count * std::log2(english_tables::LetterFrequencies[i] * 26);
+  }
+  return total == 0 ? 0 : bits / total;
+}
+
+std::optional<bool> LettersLookEnglish(const std::array<std::uint64_t, 26>& counts) {
+  std::uint64_t letters = 0;
+  for (const std::uint64_t count : counts) letters += count;
+  if (letters < EnglishVerdictLetters) return std::nullopt;
+  return EnglishLetterBits(counts) > 0;
+}
+
 double ChiSquaredFromEnglish(const std::array<std::uint64_t, 26>& counts) {
   double total = 0;
   for (const std::uint64_t c : counts) total += static_cast<double>(c);

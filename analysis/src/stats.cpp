@@ -1,5 +1,7 @@
 #include "tavlock/analysis/stats.h"
 
+#include <algorithm>
+
 namespace tavlock::analysis {
 
 std::optional<double> IndexOfCoincidence(const LetterCounts& counts) {
@@ -31,15 +33,68 @@ void TextStats::Feed(std::string_view piece, std::vector<PeriodStats>& completed
       ++other_bytes_;
       continue;
     }
-    ++counts_[number - 1];
-    ++period_counts_[number - 1];
+    const unsigned letter = number - 1;
+    ++counts_[letter];
+    ++period_counts_[letter];
+    ++place_counts_[in_period_][letter];
+    LetterCounts* columns = column_counts_.data();
+    for (std::size_t length = 1; length <= LongestTrialLength; ++length) {
+      unsigned& column = next_column_[length];
+      ++columns[column][letter];
+      if (++column == length) column = 0;
+      columns += length;
+    }
     ++letters_;
     if (++in_period_ == RekeyPeriod) {
-      completed.push_back(CurrentPeriod());
+      const PeriodStats period = CurrentPeriod();
+      if (period.ic) {
+        // Welford's running mean and spread.
+        ++whole_periods_;
+        const double delta = *period.ic - ic_mean_;
+        ic_mean_ += delta / static_cast<double>(whole_periods_);
+        ic_squares_ += delta * (*period.ic - ic_mean_);
+        ic_lowest_ = whole_periods_ == 1 ? *period.ic : std::min(ic_lowest_, *period.ic);
+        ic_highest_ = whole_periods_ == 1 ? *period.ic : std::max(ic_highest_, *period.ic);
+      }
+      completed.push_back(period);
       period_counts_ = {};
       in_period_ = 0;
     }
   }
+}
+
+PeriodSummary TextStats::Summary() const {
+  PeriodSummary summary;
+  summary.periods = whole_periods_;
+  if (whole_periods_ == 0) return summary;
+  summary.mean = ic_mean_;
+  summary.spread = std::sqrt(ic_squares_ / static_cast<double>(whole_periods_));
+  summary.lowest = ic_lowest_;
+  summary.highest = ic_highest_;
+  return summary;
+}
+
+std::vector<std::optional<double>> TextStats::IcByLength() const {
+  std::vector<std::optional<double>> ics;
+  const LetterCounts* columns = column_counts_.data();
+  for (std::size_t length = 1; length <= LongestTrialLength; ++length) {
+    double sum = 0;
+    bool every = true;
+    for (std::size_t column = 0; column < length; ++column) {
+      const std::optional<double> ic = IndexOfCoincidence(columns[column]);
+      every = every && ic.has_value();
+      if (ic) sum += *ic;
+    }
+    ics.push_back(every ? std::optional(sum / static_cast<double>(length)) : std::nullopt);
+    columns += length;
+  }
+  return ics;
+}
+
+std::vector<std::optional<double>> TextStats::IcByPlace() const {
+  std::vector<std::optional<double>> ics;
+  for (const LetterCounts& counts : place_counts_) ics.push_back(IndexOfCoincidence(counts));
+  return ics;
 }
 
 std::optional<PeriodStats> TextStats::Finish() const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "analysis_test_support.h"
@@ -63,6 +64,54 @@ TEST(EnglishModel, ChiSquaredIsSmallForEnglishAndLargeForCipherText) {
     ideal[i] = static_cast<std::uint64_t>(EnglishLetterFrequencies()[i] * 1e9);
   }
   EXPECT_LT(ChiSquaredFromEnglish(ideal), 1.0);
+}
+
+// The verdict holds at every length: English prose is English from 100
+// letters to megabytes, and its cipher text never, while chi-squared grows
+// with the text.
+struct VerdictCase {
+  const char* name;
+  std::size_t letters;  // of the prose repeated and cut to this length
+};
+
+class EnglishVerdict : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(EnglishVerdict, CallsProseEnglishAndItsCipherTextNot) {
+  const std::string& prose = analysis_test::Prose();
+  std::string text;
+  std::size_t letters = 0;
+  std::size_t at = 300;  // not the prose's first letters
+  while (letters < GetParam().letters) {
+    const char ch = prose[at++ % prose.size()];
+    text += ch;
+    letters += (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
+  }
+  tavlock::NullAlphabetLog log;
+  const std::string cipher = tavlock::EncipherText(
+      text, "lantern", tavlock::MixAlphabet("harbour", tavlock::PlainAlphabet, log).view(), log);
+  EXPECT_EQ(LettersLookEnglish(Counts(text)), std::optional(true));
+  EXPECT_EQ(LettersLookEnglish(Counts(cipher)), std::optional(false));
+  EXPECT_GT(EnglishLetterBits(Counts(text)), 0.2);
+  EXPECT_LT(EnglishLetterBits(Counts(cipher)), -0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, EnglishVerdict,
+                         testing::Values(VerdictCase{"Hundred", 100}, VerdictCase{"Thousand", 1000},
+                                         VerdictCase{"TenThousand", 10'000},
+                                         VerdictCase{"TenMillion", 10'000'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnglishVerdict, NeedsAHundredLetters) {
+  EXPECT_EQ(LettersLookEnglish(Counts(analysis_test::Prose().substr(0, 60))), std::nullopt);
+  EXPECT_EQ(EnglishLetterBits({}), 0.0);
+  // Every letter equally often is the even spread: log2(share x 26) summed
+  // over the shares.
+  std::array<std::uint64_t, 26> even{};
+  even.fill(10);
+  double bits = 0;
+  for (const double share : EnglishLetterFrequencies()) bits += std::log2(share * 26) / 26;
+  EXPECT_NEAR(EnglishLetterBits(even), bits, 1e-12);
+  EXPECT_EQ(LettersLookEnglish(even), std::optional(false));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "analysis_test_support.h"
+#include "tavlock/cipher.h"
 
 namespace {
 
@@ -76,6 +80,73 @@ TEST(Stats, CountsLettersInEitherCaseAndEachPeriodApart) {
   EXPECT_EQ(last->letters, 10u);
   // 5 Y and 5 Z: 2 * 5*4 matching of 10*9 pairs.
   EXPECT_NEAR(*last->ic, 40.0 / 90, 1e-12);
+}
+
+TEST(Stats, SummarisesTheWholePeriodsAndTellsATooShortLastOne) {
+  std::vector<PeriodStats> periods;
+  TextStats stats;
+  // Periods of index 1, 0, 1, 0 and a last period of 3 letters.
+  stats.Feed(std::string(25, 'A') + "abcdefghijklmnopqrstuvwxy" + std::string(25, 'Q') +
+                 "ABCDEFGHIJKLMNOPQRSTUVWXY" + "zzz",
+             periods);
+  const tavlock::analysis::PeriodSummary summary = stats.Summary();
+  EXPECT_EQ(summary.periods, 4u);
+  EXPECT_DOUBLE_EQ(summary.mean, 0.5);
+  EXPECT_DOUBLE_EQ(summary.spread, 0.5);
+  EXPECT_DOUBLE_EQ(summary.lowest, 0.0);
+  EXPECT_DOUBLE_EQ(summary.highest, 1.0);
+  ASSERT_TRUE(stats.Finish());
+  EXPECT_TRUE(stats.Finish()->TooShort());
+  EXPECT_FALSE(periods.front().TooShort());
+  EXPECT_EQ(TextStats().Summary().periods, 0u);
+}
+
+// A text enciphered with a shift repeating every 5 letters (a Vigenere
+// cipher) shows English's index at 5 and its multiples; the running
+// alphabet's cipher text shows none, at any length or place.
+TEST(Stats, IndexOfCoincidenceByTrialLengthAndByPlace) {
+  std::string prose;
+  for (int i = 0; i < 8; ++i) prose += analysis_test::Prose();
+  const std::string letters = analysis_test::LettersOf(prose);
+  std::string repeating;
+  const std::string shifts = "lemon";
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const int letter = (letters[i] | 0x20) - 'a';
+    repeating += static_cast<char>('a' + (letter + shifts[i % 5] - 'a') % 26);
+  }
+  std::vector<PeriodStats> periods;
+  TextStats vigenere;
+  vigenere.Feed(repeating, periods);
+  const std::vector<std::optional<double>> by_length = vigenere.IcByLength();
+  ASSERT_EQ(by_length.size(), tavlock::analysis::LongestTrialLength);
+  double lowest_multiple = 1;
+  double highest_other = 0;
+  for (std::size_t length = 1; length <= by_length.size(); ++length) {
+    ASSERT_TRUE(by_length[length - 1]);
+    double& figure = length % 5 == 0 ? lowest_multiple : highest_other;
+    figure = length % 5 == 0 ? std::min(figure, *by_length[length - 1])
+                             : std::max(figure, *by_length[length - 1]);
+  }
+  EXPECT_GT(lowest_multiple, 0.06);
+  EXPECT_GT(lowest_multiple, highest_other + 0.008);
+
+  tavlock::NullAlphabetLog log;
+  const std::string cipher = tavlock::EncipherText(prose, "lemon", tavlock::PlainAlphabet, log);
+  TextStats running;
+  running.Feed(cipher, periods);
+  for (const auto& ics : {running.IcByLength(), running.IcByPlace()}) {
+    for (const std::optional<double>& ic : ics) {
+      ASSERT_TRUE(ic);
+      EXPECT_LT(*ic, 0.05);
+    }
+  }
+  EXPECT_EQ(running.IcByPlace().size(), tavlock::RekeyPeriod);
+  // Every period the same: each place holds one letter.
+  TextStats same;
+  std::string alphabet_twice;
+  for (int i = 0; i < 4; ++i) alphabet_twice += "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  same.Feed(alphabet_twice, periods);
+  for (const std::optional<double>& ic : same.IcByPlace()) EXPECT_EQ(ic, std::optional(1.0));
 }
 
 TEST(Stats, WholePeriodsLeaveNoLastPeriod) {

@@ -68,6 +68,9 @@ Mix MixAlphabet(const std::basic_string<CharT>& key_text, const std::string& b) 
 
 enum class Direction { Encipher, Decipher };
 
+// The alphabet is re-mixed after every this many letters.
+constexpr std::size_t Period = 25;
+
 // One whole pass. `log` receives every alphabet derived, in order.
 template <typename CharT>
 std::basic_string<CharT> Pass(Direction dir, const std::basic_string<CharT>& text,
@@ -99,7 +102,7 @@ std::basic_string<CharT> Pass(Direction dir, const std::basic_string<CharT>& tex
       result = 32 * b + t;
     }
     out.push_back(static_cast<CharT>(result));
-    if (j % 25 == 0) {
+    if (j % Period == 0) {
       a = MixAlphabet(key, a).r;
       log.push_back(a);
       j = 0;

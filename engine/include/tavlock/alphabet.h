@@ -15,8 +15,11 @@ namespace tavlock {
 inline constexpr std::string_view PlainAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr std::size_t AlphabetSize = PlainAlphabet.size();
 
-// A pass re-mixes its alphabet after every RekeyPeriod letters.
+// A pass re-mixes its alphabet after every RekeyPeriod letters. The shift of
+// a period's j-th letter is the alphabet's j-th letter, so a period is never
+// longer than an alphabet.
 inline constexpr std::size_t RekeyPeriod = 25;
+static_assert(RekeyPeriod <= AlphabetSize, "each place of a period has its shift letter");
 
 // 26 upper-case letters, each of A to Z exactly once. It lives by value, so
 // deriving one never touches the heap.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,7 +28,23 @@ struct PeriodStats {
   std::uint64_t period = 0;  // from 1
   unsigned letters = 0;      // 25, or fewer for the text's last period
   std::optional<double> ic;
+  // A last period of fewer letters than this says too little to be
+  // compared with the others.
+  static constexpr unsigned MeasuredLetters = 10;
+  bool TooShort() const { return letters < MeasuredLetters; }
 };
+
+// The indices of coincidence of a text's whole periods, in summary.
+struct PeriodSummary {
+  std::uint64_t periods = 0;
+  double mean = 0;
+  double spread = 0;  // the standard deviation
+  double lowest = 0;
+  double highest = 0;
+};
+
+// The longest trial period length IcByLength reports.
+inline constexpr std::size_t LongestTrialLength = 30;
 
 // Counts a text fed in pieces of any size; keeps only counts, so memory
 // stays flat for any input.
@@ -42,6 +59,22 @@ class TextStats {
   std::uint64_t letters() const { return letters_; }
   std::uint64_t other_bytes() const { return other_bytes_; }
 
+  // The whole periods' indices of coincidence: their count, mean, spread
+  // and range.
+  PeriodSummary Summary() const;
+
+  // The mean index of coincidence of the columns the letters fall into when
+  // dealt out round `length` columns (letter n to column n mod length), for
+  // every length from 1 to LongestTrialLength: a cipher that repeats its
+  // alphabets every L letters shows English's index at L and its multiples,
+  // and letters spread evenly elsewhere. Nothing for a length with a column
+  // of fewer than two letters.
+  std::vector<std::optional<double>> IcByLength() const;
+  // The index of coincidence of the letters at each place of a period, 1 to
+  // 25 (at [0] to [24]): the letters that one shift letter of every period
+  // enciphers.
+  std::vector<std::optional<double>> IcByPlace() const;
+
  private:
   PeriodStats CurrentPeriod() const;
 
@@ -50,6 +83,19 @@ class TextStats {
   std::uint64_t letters_ = 0;
   std::uint64_t other_bytes_ = 0;
   unsigned in_period_ = 0;
+  // Whole periods' indices: their count, mean and the sum of squared
+  // differences from it (Welford's running form), and their range.
+  std::uint64_t whole_periods_ = 0;
+  double ic_mean_ = 0;
+  double ic_squares_ = 0;
+  double ic_lowest_ = 0;
+  double ic_highest_ = 0;
+  std::array<LetterCounts, RekeyPeriod> place_counts_{};
+  // For each trial length L, its L columns' counts, lengths one after
+  // another, and the column each length deals the next letter to.
+  std::vector<LetterCounts> column_counts_ =
+      std::vector<LetterCounts>(LongestTrialLength * (LongestTrialLength + 1) / 2);
+  std::array<unsigned, LongestTrialLength + 1> next_column_{};
 };
 
 }  // namespace tavlock::analysis
