@@ -372,17 +372,6 @@ StudyRequest Study(const Command& command) {
   return request;
 }
 
-}  // namespace
-
-void ReportError(std::string_view message) {
-  const std::string line = Cat({ProgramName, ": ", message, "\n"});
-  try {
-    WriteAll(STDERR_FILENO, line, "standard error");
-  } catch (...) {
-    // Nowhere left to report to.
-  }
-}
-
 int RunCommand(const Command& command) {
   try {
     switch (command.action) {
@@ -433,6 +422,17 @@ int RunCommand(const Command& command) {
     ReportError("out of memory");
     return ExitFailure;
   }
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const std::string_view> args) {
+  const ParseResult parsed = ParseCommandLine(args);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    ReportError(error->message);
+    return ExitUsage;
+  }
+  return RunCommand(std::get<Command>(parsed));
 }
 
 }  // namespace tavlock::cli
