@@ -15,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "file_roles.h"
 #include "tavlock/cli/command_line.h"
 
 namespace tavlock::cli::table {
@@ -58,12 +59,12 @@ struct OptionEntry {
   Field field;
   std::optional<Action> action;  // --help and --version: the action, and parsing ends
   Section section;
-  std::string_view noun;  // what the value is, in messages ("the key")
+  std::optional<FileRole> role;  // the part its file plays in a run; only for a file
   std::string_view help;
 
-  bool TakesValue() const { return value != Value::None; }
-  bool TakesFile() const { return value == Value::ReadFile || value == Value::WriteFile; }
-  std::string_view ValueName() const {
+  constexpr bool TakesValue() const { return value != Value::None; }
+  constexpr bool TakesFile() const { return value == Value::ReadFile || value == Value::WriteFile; }
+  constexpr std::string_view ValueName() const {
     switch (value) {
       case Value::Text:
         return "TEXT";
@@ -86,7 +87,7 @@ inline constexpr std::array kOptions{
                 &Command::key,
                 {},
                 Section::Key,
-                "the key",
+                {},
                 "the key. Other local users can read it in the process list (ps); prefer "
                 "--key-file or the prompt"},
     OptionEntry{"key-file",
@@ -95,7 +96,7 @@ inline constexpr std::array kOptions{
                 &Command::key_file,
                 {},
                 Section::Key,
-                "the key",
+                FileRole::KeyFile,
                 "the key is the whole content of FILE (- reads it from standard input when "
                 "the text comes from FILE)"},
     OptionEntry{"prekey",
@@ -104,7 +105,7 @@ inline constexpr std::array kOptions{
                 &Command::prekey,
                 {},
                 Section::Prekey,
-                "the pre-key",
+                {},
                 "the pre-key (also visible in the process list)"},
     OptionEntry{"prekey-file",
                 '\0',
@@ -112,7 +113,7 @@ inline constexpr std::array kOptions{
                 &Command::prekey_file,
                 {},
                 Section::Prekey,
-                "the pre-key",
+                FileRole::PrekeyFile,
                 "the pre-key is the whole content of FILE (or -)"},
     OptionEntry{"log",
                 '\0',
@@ -120,7 +121,7 @@ inline constexpr std::array kOptions{
                 &Command::log_file,
                 {},
                 Section::Other,
-                "the log",
+                FileRole::Log,
                 "write every alphabet derived, one per line (- is standard output when -o "
                 "names a file)"},
     OptionEntry{"output",
@@ -129,7 +130,7 @@ inline constexpr std::array kOptions{
                 &Command::output_file,
                 {},
                 Section::Other,
-                "the output",
+                FileRole::Output,
                 "write the output to FILE, replacing it only when the whole run succeeds; FILE "
                 "may be the input itself, and - is standard output"},
     OptionEntry{"crlf",
@@ -138,7 +139,7 @@ inline constexpr std::array kOptions{
                 &Command::crlf,
                 {},
                 Section::Other,
-                "",
+                {},
                 "end format's lines with CR LF instead of LF"},
     OptionEntry{"decrypt",
                 '\0',
@@ -146,7 +147,7 @@ inline constexpr std::array kOptions{
                 &Command::decrypt,
                 {},
                 Section::Study,
-                "",
+                {},
                 "trace the deciphering pass instead of the enciphering one"},
     OptionEntry{"mix",
                 '\0',
@@ -154,7 +155,7 @@ inline constexpr std::array kOptions{
                 &Command::mix,
                 {},
                 Section::Study,
-                "",
+                {},
                 "trace every derivation too: its 26 turns, its pieces and their join"},
     OptionEntry{"json",
                 '\0',
@@ -162,7 +163,7 @@ inline constexpr std::array kOptions{
                 &Command::json,
                 {},
                 Section::Study,
-                "",
+                {},
                 "print the results as JSON for programs; trace prints JSON Lines, one object "
                 "per letter and per alphabet"},
     OptionEntry{"crib",
@@ -171,7 +172,7 @@ inline constexpr std::array kOptions{
                 &Command::crib,
                 {},
                 Section::Study,
-                "the crib",
+                {},
                 "plain text believed to stand in the cipher text; only its letters count"},
     OptionEntry{"crib-file",
                 '\0',
@@ -179,7 +180,7 @@ inline constexpr std::array kOptions{
                 &Command::crib_file,
                 {},
                 Section::Study,
-                "the crib",
+                FileRole::CribFile,
                 "the crib is the whole content of FILE (or -)"},
     OptionEntry{"at",
                 '\0',
@@ -187,7 +188,7 @@ inline constexpr std::array kOptions{
                 &Command::at,
                 {},
                 Section::Study,
-                "",
+                {},
                 "the crib's first letter is letter N of the text, counting from 0; without "
                 "--at every offset is tried"},
     OptionEntry{"prekeys",
@@ -196,7 +197,7 @@ inline constexpr std::array kOptions{
                 &Command::prekeys_file,
                 {},
                 Section::Study,
-                "the pre-key list",
+                FileRole::PrekeyList,
                 "crib: name the entries of FILE that give the pre-key alphabet found; crack: "
                 "the candidate pre-keys (without it, the empty pre-key alone)"},
     OptionEntry{"keys",
@@ -205,7 +206,7 @@ inline constexpr std::array kOptions{
                 &Command::keys_file,
                 {},
                 Section::Study,
-                "the key list",
+                FileRole::KeyList,
                 "the candidate keys (without it, /usr/share/dict/words)"},
     OptionEntry{"top",
                 '\0',
@@ -213,7 +214,7 @@ inline constexpr std::array kOptions{
                 &Command::top,
                 {},
                 Section::Study,
-                "",
+                {},
                 "print the N best candidates (1 or more; 10 without it)"},
     OptionEntry{"jobs",
                 'j',
@@ -221,23 +222,19 @@ inline constexpr std::array kOptions{
                 &Command::jobs,
                 {},
                 Section::Study,
-                "",
+                {},
                 "search on N threads (1 or more; one per processor without it)"},
     OptionEntry{
-        "help", 'h', Value::None, {}, Action::Help, Section::Other, "", "show this help and exit"},
+        "help", 'h', Value::None, {}, Action::Help, Section::Other, {}, "show this help and exit"},
     OptionEntry{"version",
                 'V',
                 Value::None,
                 {},
                 Action::Version,
                 Section::Other,
-                "",
+                {},
                 "show the version and exit"},
 };
-
-// The option whose file takes a command's output; without it, or with "-",
-// the output is standard output.
-inline constexpr std::string_view kOutputOption = "output";
 
 // Options of which a command line may give only one.
 inline constexpr std::array<std::array<std::string_view, 2>, 2> kExclusive{{
@@ -412,6 +409,7 @@ constexpr bool RowsAreConsistent() {
     if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
       return false;
     }
+    if (entry.TakesFile() != entry.role.has_value()) return false;
     for (std::size_t j = 0; j < kOptions.size(); ++j) {
       if (i == j) continue;
       if (kOptions[j].long_name == entry.long_name) return false;
@@ -426,7 +424,6 @@ constexpr bool RowsAreConsistent() {
   for (const auto& pair : kExclusive) {
     if (!HasOption(pair[0]) || !HasOption(pair[1])) return false;
   }
-  if (!HasOption(kOutputOption)) return false;
   for (const CommandEntry& command : kCommands) {
     for (const UsageItem& item : command.usage) {
       switch (item.item) {

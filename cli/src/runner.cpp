@@ -1,11 +1,9 @@
 #include "tavlock/cli/runner.h"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "alphabet_pipeline.h"
 #include "failures.h"
 #include "file_io.h"
+#include "file_roles.h"
 #include "key_input.h"
 #include "study_commands.h"
 #include "tavlock/cipher.h"
@@ -101,139 +100,6 @@ Alphabet PrekeyAlphabet(const Command& command, AlphabetLog& log) {
   return PreKeyAlphabet(ResolvePrekey(command), log);
 }
 
-// Files are compared by what they are (device and inode, links followed),
-// never by how they are spelled.
-
-// Whether a key or pre-key file is standard input under another name: "-",
-// /dev/stdin, or the same pipe or terminal reached by a path.
-bool IsStandardInput(const std::string& path) {
-  if (path == "-") return true;
-  if (const std::optional<int> fd = DescriptorNamed(path)) return *fd == STDIN_FILENO;
-  const std::optional<FileId> input = IdOfDescriptor(STDIN_FILENO);
-  return input && !input->regular && IdOfPath(path) == input;
-}
-
-// Where an output goes before it is opened: a descriptor (standard output
-// for an absent name or "-"), or a path, which may not exist yet.
-struct Destination {
-  std::optional<int> fd;
-  std::optional<FileId> id;
-  std::string path;
-};
-
-Destination DestinationOf(const std::optional<std::string>& path) {
-  if (!path || *path == "-") return {STDOUT_FILENO, IdOfDescriptor(STDOUT_FILENO), {}};
-  if (const std::optional<int> fd = DescriptorNamed(*path)) {
-    return {fd, IdOfDescriptor(*fd), *path};
-  }
-  return {std::nullopt, IdOfPath(*path), *path};
-}
-
-bool SameFile(const Destination& a, const Destination& b) {
-  if (a.fd && b.fd) return *a.fd == *b.fd;
-  if (a.id && b.id) return *a.id == *b.id && a.id->regular;
-  if (a.id || b.id || a.fd || b.fd) return false;
-  // Neither exists yet: only its existing part is resolved, so both start
-  // from the same absolute form.
-  const auto resolved = [](const std::string& path, std::error_code& error) {
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
-  };
-  std::error_code a_error, b_error;
-  const auto a_path = resolved(a.path, a_error);
-  const auto b_path = resolved(b.path, b_error);
-  return !a_error && !b_error && a_path == b_path;
-}
-
-// A file the run reads.
-struct Source {
-  std::string_view noun;  // "the input file"
-  std::string name;       // for messages
-  std::optional<FileId> id;
-};
-
-// Refuses, before anything is read or written, the runs that would lose a
-// file: the log or the output written over a file the run reads (the output
-// may replace the input, which is read whole before the rename), the log and
-// the output in one file, standard input read twice, and output appended to
-// its own input, which would grow until the disk is full.
-void CheckFiles(const Command& command, bool reads_text, bool has_output) {
-  std::vector<Source> sources;
-  std::vector<std::string_view> stdin_readers;
-  const auto add = [&](std::string_view noun, std::string_view reader,
-                       const std::optional<std::string>& path) {
-    const bool from_stdin = !path || IsStandardInput(*path);
-    if (from_stdin) stdin_readers.push_back(reader);
-    sources.push_back({noun, from_stdin ? "standard input" : *path,
-                       from_stdin ? IdOfDescriptor(STDIN_FILENO) : IdOfPath(*path)});
-  };
-  if (command.key_file) add("the key file", "the key", command.key_file);
-  if (command.prekey_file) add("the pre-key file", "the pre-key", command.prekey_file);
-  if (reads_text) {
-    const bool named = command.input_file && *command.input_file != "-";
-    add("the input file", "the text", named ? command.input_file : std::nullopt);
-  }
-  if (stdin_readers.size() > 1) {
-    std::string readers;
-    for (std::size_t i = 0; i < stdin_readers.size(); ++i) {
-      if (i > 0) readers += i + 1 == stdin_readers.size() ? " and " : ", ";
-      readers += stdin_readers[i];
-    }
-    throw UsageFailure(Cat({"standard input cannot hold ",
-                            stdin_readers.size() == 2 ? "both " : "more than one of ", readers}));
-  }
-
-  const std::optional<Destination> log =
-      command.log_file ? std::optional(DestinationOf(command.log_file)) : std::nullopt;
-  const std::optional<Destination> output =
-      has_output ? std::optional(DestinationOf(command.output_file)) : std::nullopt;
-  for (const Source& source : sources) {
-    if (!source.id || !source.id->regular) continue;
-    const bool is_input = source.noun == "the input file";
-    for (const auto& [destination, noun] : {std::pair{&log, std::string_view("the log")},
-                                            std::pair{&output, std::string_view("the output")}}) {
-      if (!*destination || (*destination)->id != source.id) continue;
-      if ((*destination)->fd) {
-        // Written through a descriptor, it lands in the file itself. Only a
-        // cipher's output, as long as what it reads, written from the start
-        // keeps behind the reading; past the start, or longer (the groups,
-        // the log), it overtakes the reading, and the input never ends.
-        const int fd = *(*destination)->fd;
-        const int flags = fcntl(fd, F_GETFL);
-        const bool same_length =
-            command.action == Action::Encrypt || command.action == Action::Decrypt;
-        const bool trails_reading = noun == "the output" && same_length &&
-                                    (flags < 0 || (flags & O_APPEND) == 0) &&
-                                    lseek(fd, 0, SEEK_CUR) <= 0;
-        if (is_input && !trails_reading) {
-          throw RunFailure(Cat({Printable(source.name), ": input file is output file"}));
-        }
-        continue;
-      }
-      // The output replaces the input only once the input is read whole.
-      if (noun == "the output" && is_input) continue;
-      throw UsageFailure(Cat({noun, " cannot be written over ", source.noun}));
-    }
-  }
-  if (log && output && SameFile(*log, *output)) {
-    if (log->fd == STDOUT_FILENO) {
-      throw UsageFailure("the log and the output cannot both go to standard output");
-    }
-    throw UsageFailure("the log and the output cannot be the same file");
-  }
-}
-
-// The output can only be written in place (no temporary file can stand
-// beside it), and it is the input: writing would destroy what is still to
-// be read.
-void RefuseInPlaceOverInput(const OutputFile& output, const InputFile& input) {
-  if (output.in_place() && output.id() && output.id() == input.id()) {
-    throw RunFailure(Cat({Printable(output.name()),
-                          ": input file is output file, and no temporary file can be made "
-                          "beside it to replace it"}));
-  }
-}
-
 // The processors this process may run on: the machine's, unless its
 // affinity (taskset, a container's CPU set) allows fewer.
 unsigned UsableProcessors() {
@@ -273,7 +139,13 @@ struct Buffer {
 };
 
 void RunCipher(const Command& command, CipherDirection direction) {
-  CheckFiles(command, true, true);
+  CheckFiles(RunFiles()
+                 .Reads(FileRole::KeyFile, command.key_file)
+                 .Reads(FileRole::PrekeyFile, command.prekey_file)
+                 .Reads(FileRole::Input, command.input_file.value_or("-"))
+                 .Writes(FileRole::Log, command.log_file)
+                 .Writes(FileRole::Output, command.output_file.value_or("-"))
+                 .OutputKeepsPace());
   const std::string key = ResolveKey(command);
   Log log(command);
   const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
@@ -306,7 +178,9 @@ void RunCipher(const Command& command, CipherDirection direction) {
 }
 
 void RunFormat(const Command& command) {
-  CheckFiles(command, true, true);
+  CheckFiles(RunFiles()
+                 .Reads(FileRole::Input, command.input_file.value_or("-"))
+                 .Writes(FileRole::Output, command.output_file.value_or("-")));
   InputFile input(command.input_file);
   OutputFile output(command.output_file);
   RefuseInPlaceOverInput(output, input);
@@ -326,7 +200,10 @@ void RunFormat(const Command& command) {
 }
 
 void RunAlphabet(const Command& command) {
-  CheckFiles(command, false, true);
+  CheckFiles(RunFiles()
+                 .Reads(FileRole::PrekeyFile, command.prekey_file)
+                 .Writes(FileRole::Log, command.log_file)
+                 .Writes(FileRole::Output, "-"));
   Log log(command);
   const Alphabet alphabet = PrekeyAlphabet(command, log.sink());
   OutputFile output(std::nullopt);
