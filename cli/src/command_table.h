@@ -1,10 +1,14 @@
 // tavlock-cli's options and commands, in one place. The parser reads them,
-// and --help, the man page's synopsis and the bash completion are generated
-// from them, so none of those can drift from what the parser accepts.
+// --help, the man page's synopsis and the bash completion are generated from
+// them, and each command's row names its handler (commands.h), so none of
+// these can drift from what the parser accepts and RunCommand runs.
 //
-// A new command is a value of Action, the fields its options fill in Command,
-// its options' rows in kOptions, its row in kCommands, and its handler in the
-// runner. Everything else follows from the rows.
+// A new option is a field of Command that its value fills, its row in
+// kOptions (naming the field, and the role of its file if it takes one), and
+// its name in the usage of each command that takes it. A new command is a
+// value of Action, its handler in a file of its own, and its row in
+// kCommands; its man page entry is checked to be there
+// (tests/cli/man_page_test.cpp).
 #pragma once
 
 #include <array>
@@ -15,6 +19,7 @@
 #include <string_view>
 #include <variant>
 
+#include "commands.h"
 #include "file_roles.h"
 #include "tavlock/cli/command_line.h"
 
@@ -61,6 +66,7 @@ struct OptionEntry {
   Section section;
   std::optional<FileRole> role;  // the part its file plays in a run; only for a file
   std::string_view help;
+  Handler* run = nullptr;  // --help and --version: what the action does
 
   constexpr bool TakesValue() const { return value != Value::None; }
   constexpr bool TakesFile() const { return value == Value::ReadFile || value == Value::WriteFile; }
@@ -224,8 +230,15 @@ inline constexpr std::array kOptions{
                 Section::Study,
                 {},
                 "search on N threads (1 or more; one per processor without it)"},
-    OptionEntry{
-        "help", 'h', Value::None, {}, Action::Help, Section::Other, {}, "show this help and exit"},
+    OptionEntry{"help",
+                'h',
+                Value::None,
+                {},
+                Action::Help,
+                Section::Other,
+                {},
+                "show this help and exit",
+                &RunHelp},
     OptionEntry{"version",
                 'V',
                 Value::None,
@@ -233,7 +246,8 @@ inline constexpr std::array kOptions{
                 Action::Version,
                 Section::Other,
                 {},
-                "show the version and exit"},
+                "show the version and exit",
+                &RunVersion},
 };
 
 // Options of which a command line may give only one.
@@ -278,55 +292,76 @@ struct CommandEntry {
   Action action;
   std::array<UsageItem, 10> usage;  // --help and --version go with every command
   std::string_view help;
+  Handler& run;
 };
 
 inline constexpr std::array kCommands{
     CommandEntry{"encrypt",
                  Action::Encrypt,
                  {Group("KEY OPTIONS"), Opt("log"), Opt("output"), kOperand},
-                 "encipher FILE"},
+                 "encipher FILE",
+                 RunEncrypt},
     CommandEntry{"decrypt",
                  Action::Decrypt,
                  {Group("KEY OPTIONS"), Opt("log"), Opt("output"), kOperand},
-                 "decipher FILE"},
+                 "decipher FILE",
+                 RunDecrypt},
     CommandEntry{"format",
                  Action::Format,
                  {Opt("crlf"), Opt("output"), kOperand},
-                 "upper-case letters in groups of five, 25 letters to a line"},
+                 "upper-case letters in groups of five, 25 letters to a line",
+                 RunFormat},
     CommandEntry{"alphabet",
                  Action::Alphabet,
                  {Group("PRE-KEY OPTIONS"), Opt("log")},
-                 "print the pre-key alphabet"},
+                 "print the pre-key alphabet",
+                 RunAlphabet},
     CommandEntry{
         "trace",
         Action::Trace,
         {Group("KEY OPTIONS"), Opt("decrypt"), Opt("mix"), Opt("json"), Opt("output"), kOperand},
         "every step of enciphering FILE (deciphering, with --decrypt): each letter's "
         "shift and position looked "
-        "up, each alphabet derived, one block per period"},
+        "up, each alphabet derived, one block per period",
+        RunTrace},
     CommandEntry{"stats",
                  Action::Stats,
                  {Opt("json"), Opt("output"), kOperand},
                  "letter counts and frequencies of FILE, its index of coincidence, whole and "
-                 "by period, its chi-squared distance from English, and a bar chart"},
+                 "by period, its chi-squared distance from English, and a bar chart",
+                 RunStats},
     CommandEntry{"crib",
                  Action::Crib,
                  {OneOf("crib", "crib-file"), Opt("at"), Opt("prekeys"), Opt("json"), Opt("output"),
                   kOperand},
                  "find the key and the pre-key alphabet from a known stretch of plain text; "
-                 "-o FILE receives the whole deciphered text"},
+                 "-o FILE receives the whole deciphered text",
+                 RunCrib},
     CommandEntry{"crack",
                  Action::Crack,
                  {Opt("keys"), Opt("prekeys"), Opt("top"), Opt("jobs"), Opt("json"), Opt("output"),
                   kOperand},
                  "try every pair of candidate pre-key and key and print the pairs whose plain "
-                 "text looks most like English; -o FILE receives the best one's plain text"},
+                 "text looks most like English; -o FILE receives the best one's plain text",
+                 RunCrack},
 };
 
 // Lookups over the rows. Nothing is found for a name no row has.
 constexpr const OptionEntry* FindOption(std::string_view long_name) {
   for (const OptionEntry& entry : kOptions) {
     if (entry.long_name == long_name) return &entry;
+  }
+  return nullptr;
+}
+
+// The handler of an action: its command's, or that of --help or --version.
+// Every action the parser gives comes from one of these rows.
+constexpr Handler* HandlerOf(Action action) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.action == action) return &entry.run;
+  }
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.action == action) return entry.run;
   }
   return nullptr;
 }

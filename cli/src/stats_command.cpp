@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "commands.h"
 #include "file_io.h"
-#include "study_commands.h"
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/stats.h"
 #include "text_output.h"
@@ -47,8 +47,8 @@ bool LocaleIsUtf8() {
   return false;
 }
 
-bool Utf8Terminal(const StudyRequest& request) {
-  const bool to_stdout = !request.command.output_file || *request.command.output_file == "-";
+bool Utf8Terminal(const Command& command) {
+  const bool to_stdout = !command.output_file || *command.output_file == "-";
   return to_stdout && isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
 }
 
@@ -139,10 +139,10 @@ class Report {
 
 }  // namespace
 
-void RunStats(const StudyRequest& request) {
-  InputFile input(request.command.input_file);
-  TextOutput out(request.command.output_file);
-  Report report(out, request.command.json, !request.command.json && Utf8Terminal(request));
+void RunStats(const Command& command) {
+  InputFile input(command.input_file);
+  TextOutput out(command.output_file);
+  Report report(out, command.json, !command.json && Utf8Terminal(command));
   analysis::TextStats stats;
   std::vector<PeriodStats> periods;
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
