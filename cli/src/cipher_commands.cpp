@@ -20,10 +20,6 @@
 namespace tavlock::cli {
 namespace {
 
-// Big enough that system calls cost little next to the cipher, small enough
-// to stay in cache; the only buffer a pass allocates.
-constexpr std::size_t kChunkSize = 256 * 1024;
-
 // Letters of the longest cleaned key whose alphabets a thread of their own
 // derives (see StartPipeline).
 constexpr std::size_t kLongestPipelinedKey = 16;

@@ -18,7 +18,6 @@
 namespace tavlock::cli {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
 // Bar columns per percent: English's most frequent letter, E at about 12.7%,
 // takes 38 columns, and an even spread (3.85%) about 12.
 constexpr double kColumnsPerPercent = 3;
@@ -145,8 +144,8 @@ void RunStats(const Command& command) {
   Report report(out, command.json, !command.json && Utf8Terminal(command));
   analysis::TextStats stats;
   std::vector<PeriodStats> periods;
-  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
+  const std::unique_ptr<char[]> buffer(new char[kStudyChunkSize]);
+  while (const std::size_t n = input.Read(buffer.get(), kStudyChunkSize)) {
     periods.clear();
     stats.Feed({buffer.get(), n}, periods);
     for (const PeriodStats& period : periods) report.Period(period);

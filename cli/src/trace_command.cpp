@@ -11,8 +11,6 @@
 namespace tavlock::cli {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
-
 std::string Letter(char ch) { return std::string(1, ch); }
 
 using analysis::AlphabetStep;
@@ -207,8 +205,8 @@ void RunTrace(const Command& command) {
     sink = std::make_unique<TableTrace>(out, direction);
   }
   analysis::PassTracer tracer(direction, key, prekey, *sink, command.mix);
-  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
+  const std::unique_ptr<char[]> buffer(new char[kStudyChunkSize]);
+  while (const std::size_t n = input.Read(buffer.get(), kStudyChunkSize)) {
     tracer.Feed({buffer.get(), n});
   }
   out.Finish();
