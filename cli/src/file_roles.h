@@ -28,12 +28,13 @@ enum class FileRole : std::uint8_t {
   Output,      // -o, or standard output
 };
 
-// How messages name a file in its role.
+// How messages name a file in its role: as a file ("the log cannot be
+// written over the key file"), and by what it holds ("standard input cannot
+// hold both the key and the text").
 struct RoleEntry {
   FileRole role;
-  std::string_view file;     // as a file: "the log cannot be written over the key file"
-  std::string_view content;  // as what it holds: "standard input cannot hold both the key and
-                             // the text"
+  std::string_view file;
+  std::string_view content;
 };
 
 inline constexpr std::array kRoles{
