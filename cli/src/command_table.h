@@ -6,9 +6,10 @@
 // A new option is a field of Command that its value fills, its row in
 // kOptions (naming the field, and the role of its file if it takes one), and
 // its name in the usage of each command that takes it. A new command is a
-// value of Action, its handler in a file of its own, and its row in
-// kCommands; its man page entry is checked to be there
-// (tests/cli/man_page_test.cpp).
+// value of Action, its handler declared in commands.h and written in a file
+// of its own, and its row in kCommands. The man page describes each by hand;
+// tests/cli/man_page_test.cpp fails until it does. A command that reads or
+// writes files declares them, each in its role, to CheckFiles (file_roles.h).
 #pragma once
 
 #include <array>
