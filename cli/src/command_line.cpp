@@ -273,18 +273,19 @@ class Parser {
     table::ForEachOption(command_, [&](const OptionEntry& entry) {
       const std::optional<std::string>* file = FileOf(result_, entry);
       if (file == nullptr) return;
-      const bool is_output = entry.long_name == table::kOutputOption;
+      const bool is_output = entry.role == FileRole::Output;
       if (is_output && *file && **file != "-") output_named = true;
       if (is_output || *file != "-") return;
       std::vector<std::string>& claimants =
           entry.value == table::Value::ReadFile ? readers : writers;
-      if (std::find(claimants.begin(), claimants.end(), entry.noun) == claimants.end()) {
-        claimants.emplace_back(entry.noun);
+      const std::string_view content = RoleOf(*entry.role).content;
+      if (std::find(claimants.begin(), claimants.end(), content) == claimants.end()) {
+        claimants.emplace_back(content);
       }
     });
     if (table::TakesOperand(command_) && result_.ReadsStandardInput())
-      readers.emplace_back("the text");
-    if (!output_named) writers.emplace_back("the output");
+      readers.emplace_back(RoleOf(FileRole::Input).content);
+    if (!output_named) writers.emplace_back(RoleOf(FileRole::Output).content);
     if (readers.size() == 2) {
       return Error({"standard input cannot hold both ", Listed(readers, " and ")});
     }

@@ -1,10 +1,15 @@
 // tavlock-cli's options and commands, in one place. The parser reads them,
-// and --help, the man page's synopsis and the bash completion are generated
-// from them, so none of those can drift from what the parser accepts.
+// --help, the man page's synopsis and the bash completion are generated from
+// them, and each command's row names its handler (commands.h), so none of
+// these can drift from what the parser accepts and RunCommand runs.
 //
-// A new command is a value of Action, the fields its options fill in Command,
-// its options' rows in kOptions, its row in kCommands, and its handler in the
-// runner. Everything else follows from the rows.
+// A new option is a field of Command that its value fills, its row in
+// kOptions (naming the field, and the role of its file if it takes one), and
+// its name in the usage of each command that takes it. A new command is a
+// value of Action, its handler declared in commands.h and written in a file
+// of its own, and its row in kCommands. The man page describes each by hand;
+// tests/cli/man_page_test.cpp fails until it does. A command that reads or
+// writes files declares them, each in its role, to CheckFiles (file_roles.h).
 #pragma once
 
 #include <array>
@@ -15,6 +20,8 @@
 #include <string_view>
 #include <variant>
 
+#include "commands.h"
+#include "file_roles.h"
 #include "tavlock/cli/command_line.h"
 
 namespace tavlock::cli::table {
@@ -58,12 +65,13 @@ struct OptionEntry {
   Field field;
   std::optional<Action> action;  // --help and --version: the action, and parsing ends
   Section section;
-  std::string_view noun;  // what the value is, in messages ("the key")
+  std::optional<FileRole> role;  // the part its file plays in a run; only for a file
   std::string_view help;
+  Handler* run = nullptr;  // --help and --version: what the action does
 
-  bool TakesValue() const { return value != Value::None; }
-  bool TakesFile() const { return value == Value::ReadFile || value == Value::WriteFile; }
-  std::string_view ValueName() const {
+  constexpr bool TakesValue() const { return value != Value::None; }
+  constexpr bool TakesFile() const { return value == Value::ReadFile || value == Value::WriteFile; }
+  constexpr std::string_view ValueName() const {
     switch (value) {
       case Value::Text:
         return "TEXT";
@@ -86,7 +94,7 @@ inline constexpr std::array kOptions{
                 &Command::key,
                 {},
                 Section::Key,
-                "the key",
+                {},
                 "the key. Other local users can read it in the process list (ps); prefer "
                 "--key-file or the prompt"},
     OptionEntry{"key-file",
@@ -95,7 +103,7 @@ inline constexpr std::array kOptions{
                 &Command::key_file,
                 {},
                 Section::Key,
-                "the key",
+                FileRole::KeyFile,
                 "the key is the whole content of FILE (- reads it from standard input when "
                 "the text comes from FILE)"},
     OptionEntry{"prekey",
@@ -104,7 +112,7 @@ inline constexpr std::array kOptions{
                 &Command::prekey,
                 {},
                 Section::Prekey,
-                "the pre-key",
+                {},
                 "the pre-key (also visible in the process list)"},
     OptionEntry{"prekey-file",
                 '\0',
@@ -112,7 +120,7 @@ inline constexpr std::array kOptions{
                 &Command::prekey_file,
                 {},
                 Section::Prekey,
-                "the pre-key",
+                FileRole::PrekeyFile,
                 "the pre-key is the whole content of FILE (or -)"},
     OptionEntry{"log",
                 '\0',
@@ -120,7 +128,7 @@ inline constexpr std::array kOptions{
                 &Command::log_file,
                 {},
                 Section::Other,
-                "the log",
+                FileRole::Log,
                 "write every alphabet derived, one per line (- is standard output when -o "
                 "names a file)"},
     OptionEntry{"output",
@@ -129,7 +137,7 @@ inline constexpr std::array kOptions{
                 &Command::output_file,
                 {},
                 Section::Other,
-                "the output",
+                FileRole::Output,
                 "write the output to FILE, replacing it only when the whole run succeeds; FILE "
                 "may be the input itself, and - is standard output"},
     OptionEntry{"crlf",
@@ -138,7 +146,7 @@ inline constexpr std::array kOptions{
                 &Command::crlf,
                 {},
                 Section::Other,
-                "",
+                {},
                 "end format's lines with CR LF instead of LF"},
     OptionEntry{"decrypt",
                 '\0',
@@ -146,7 +154,7 @@ inline constexpr std::array kOptions{
                 &Command::decrypt,
                 {},
                 Section::Study,
-                "",
+                {},
                 "trace the deciphering pass instead of the enciphering one"},
     OptionEntry{"mix",
                 '\0',
@@ -154,7 +162,7 @@ inline constexpr std::array kOptions{
                 &Command::mix,
                 {},
                 Section::Study,
-                "",
+                {},
                 "trace every derivation too: its 26 turns, its pieces and their join"},
     OptionEntry{"json",
                 '\0',
@@ -162,7 +170,7 @@ inline constexpr std::array kOptions{
                 &Command::json,
                 {},
                 Section::Study,
-                "",
+                {},
                 "print the results as JSON for programs; trace prints JSON Lines, one object "
                 "per letter and per alphabet"},
     OptionEntry{"crib",
@@ -171,7 +179,7 @@ inline constexpr std::array kOptions{
                 &Command::crib,
                 {},
                 Section::Study,
-                "the crib",
+                {},
                 "plain text believed to stand in the cipher text; only its letters count"},
     OptionEntry{"crib-file",
                 '\0',
@@ -179,7 +187,7 @@ inline constexpr std::array kOptions{
                 &Command::crib_file,
                 {},
                 Section::Study,
-                "the crib",
+                FileRole::CribFile,
                 "the crib is the whole content of FILE (or -)"},
     OptionEntry{"at",
                 '\0',
@@ -187,7 +195,7 @@ inline constexpr std::array kOptions{
                 &Command::at,
                 {},
                 Section::Study,
-                "",
+                {},
                 "the crib's first letter is letter N of the text, counting from 0; without "
                 "--at every offset is tried"},
     OptionEntry{"prekeys",
@@ -196,7 +204,7 @@ inline constexpr std::array kOptions{
                 &Command::prekeys_file,
                 {},
                 Section::Study,
-                "the pre-key list",
+                FileRole::PrekeyList,
                 "crib: name the entries of FILE that give the pre-key alphabet found; crack: "
                 "the candidate pre-keys (without it, the empty pre-key alone)"},
     OptionEntry{"keys",
@@ -205,7 +213,7 @@ inline constexpr std::array kOptions{
                 &Command::keys_file,
                 {},
                 Section::Study,
-                "the key list",
+                FileRole::KeyList,
                 "the candidate keys (without it, /usr/share/dict/words)"},
     OptionEntry{"top",
                 '\0',
@@ -213,7 +221,7 @@ inline constexpr std::array kOptions{
                 &Command::top,
                 {},
                 Section::Study,
-                "",
+                {},
                 "print the N best candidates (1 or more; 10 without it)"},
     OptionEntry{"jobs",
                 'j',
@@ -221,23 +229,27 @@ inline constexpr std::array kOptions{
                 &Command::jobs,
                 {},
                 Section::Study,
-                "",
+                {},
                 "search on N threads (1 or more; one per processor without it)"},
-    OptionEntry{
-        "help", 'h', Value::None, {}, Action::Help, Section::Other, "", "show this help and exit"},
+    OptionEntry{"help",
+                'h',
+                Value::None,
+                {},
+                Action::Help,
+                Section::Other,
+                {},
+                "show this help and exit",
+                &RunHelp},
     OptionEntry{"version",
                 'V',
                 Value::None,
                 {},
                 Action::Version,
                 Section::Other,
-                "",
-                "show the version and exit"},
+                {},
+                "show the version and exit",
+                &RunVersion},
 };
-
-// The option whose file takes a command's output; without it, or with "-",
-// the output is standard output.
-inline constexpr std::string_view kOutputOption = "output";
 
 // Options of which a command line may give only one.
 inline constexpr std::array<std::array<std::string_view, 2>, 2> kExclusive{{
@@ -281,55 +293,76 @@ struct CommandEntry {
   Action action;
   std::array<UsageItem, 10> usage;  // --help and --version go with every command
   std::string_view help;
+  Handler& run;
 };
 
 inline constexpr std::array kCommands{
     CommandEntry{"encrypt",
                  Action::Encrypt,
                  {Group("KEY OPTIONS"), Opt("log"), Opt("output"), kOperand},
-                 "encipher FILE"},
+                 "encipher FILE",
+                 RunEncrypt},
     CommandEntry{"decrypt",
                  Action::Decrypt,
                  {Group("KEY OPTIONS"), Opt("log"), Opt("output"), kOperand},
-                 "decipher FILE"},
+                 "decipher FILE",
+                 RunDecrypt},
     CommandEntry{"format",
                  Action::Format,
                  {Opt("crlf"), Opt("output"), kOperand},
-                 "upper-case letters in groups of five, 25 letters to a line"},
+                 "upper-case letters in groups of five, 25 letters to a line",
+                 RunFormat},
     CommandEntry{"alphabet",
                  Action::Alphabet,
                  {Group("PRE-KEY OPTIONS"), Opt("log")},
-                 "print the pre-key alphabet"},
+                 "print the pre-key alphabet",
+                 RunAlphabet},
     CommandEntry{
         "trace",
         Action::Trace,
         {Group("KEY OPTIONS"), Opt("decrypt"), Opt("mix"), Opt("json"), Opt("output"), kOperand},
         "every step of enciphering FILE (deciphering, with --decrypt): each letter's "
         "shift and position looked "
-        "up, each alphabet derived, one block per period"},
+        "up, each alphabet derived, one block per period",
+        RunTrace},
     CommandEntry{"stats",
                  Action::Stats,
                  {Opt("json"), Opt("output"), kOperand},
                  "letter counts and frequencies of FILE, its index of coincidence, whole and "
-                 "by period, its chi-squared distance from English, and a bar chart"},
+                 "by period, its chi-squared distance from English, and a bar chart",
+                 RunStats},
     CommandEntry{"crib",
                  Action::Crib,
                  {OneOf("crib", "crib-file"), Opt("at"), Opt("prekeys"), Opt("json"), Opt("output"),
                   kOperand},
                  "find the key and the pre-key alphabet from a known stretch of plain text; "
-                 "-o FILE receives the whole deciphered text"},
+                 "-o FILE receives the whole deciphered text",
+                 RunCrib},
     CommandEntry{"crack",
                  Action::Crack,
                  {Opt("keys"), Opt("prekeys"), Opt("top"), Opt("jobs"), Opt("json"), Opt("output"),
                   kOperand},
                  "try every pair of candidate pre-key and key and print the pairs whose plain "
-                 "text looks most like English; -o FILE receives the best one's plain text"},
+                 "text looks most like English; -o FILE receives the best one's plain text",
+                 RunCrack},
 };
 
 // Lookups over the rows. Nothing is found for a name no row has.
 constexpr const OptionEntry* FindOption(std::string_view long_name) {
   for (const OptionEntry& entry : kOptions) {
     if (entry.long_name == long_name) return &entry;
+  }
+  return nullptr;
+}
+
+// The handler of an action: its command's, or that of --help or --version.
+// Every action the parser gives comes from one of these rows.
+constexpr Handler* HandlerOf(Action action) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.action == action) return &entry.run;
+  }
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.action == action) return entry.run;
   }
   return nullptr;
 }
@@ -412,6 +445,7 @@ constexpr bool RowsAreConsistent() {
     if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
       return false;
     }
+    if (entry.TakesFile() != entry.role.has_value()) return false;
     for (std::size_t j = 0; j < kOptions.size(); ++j) {
       if (i == j) continue;
       if (kOptions[j].long_name == entry.long_name) return false;
@@ -426,7 +460,6 @@ constexpr bool RowsAreConsistent() {
   for (const auto& pair : kExclusive) {
     if (!HasOption(pair[0]) || !HasOption(pair[1])) return false;
   }
-  if (!HasOption(kOutputOption)) return false;
   for (const CommandEntry& command : kCommands) {
     for (const UsageItem& item : command.usage) {
       switch (item.item) {

@@ -1,9 +1,10 @@
 // tavlock-cli crib: the known-plaintext attack.
 #include <vector>
 
+#include "commands.h"
+#include "failures.h"
 #include "file_io.h"
 #include "plain_text_excerpt.h"
-#include "study_commands.h"
 #include "tavlock/analysis/crib.h"
 #include "tavlock/cipher.h"
 #include "text_output.h"
@@ -114,21 +115,20 @@ std::string Undetermined(const analysis::CribResult& result, bool at_given) {
 
 }  // namespace
 
-void RunCrib(const StudyRequest& request) {
-  if (request.command.crib_file && *request.command.crib_file == "-" &&
-      (!request.command.input_file || *request.command.input_file == "-")) {
+void RunCrib(const Command& command) {
+  if (command.crib_file && *command.crib_file == "-" &&
+      (!command.input_file || *command.input_file == "-")) {
     throw UsageFailure("standard input cannot hold both the crib and the text");
   }
-  const std::string crib =
-      request.command.crib ? *request.command.crib : ReadWhole(request.command.crib_file);
+  const std::string crib = command.crib ? *command.crib : ReadWhole(command.crib_file);
   std::vector<std::string> words;
-  if (request.command.prekeys_file) words = ReadCandidateList(*request.command.prekeys_file);
-  const std::string text = ReadWhole(request.command.input_file);
+  if (command.prekeys_file) words = ReadCandidateList(*command.prekeys_file);
+  const std::string text = ReadWhole(command.input_file);
 
   analysis::CribQuery query;
   query.cipher_text = text;
   query.crib = crib;
-  query.at = request.command.at;
+  query.at = command.at;
   query.prekey_words = words;
   analysis::CribResult result;
   try {
@@ -137,12 +137,11 @@ void RunCrib(const StudyRequest& request) {
     throw UsageFailure(error.what());
   }
   if (result.verdict == analysis::CribVerdict::Contradicted) {
-    throw RunFailure(request.command.at
-                         ? "the crib does not fit at letter offset " + Number(*request.command.at)
-                         : std::string("the crib does not fit at any offset"));
+    throw RunFailure(command.at ? "the crib does not fit at letter offset " + Number(*command.at)
+                                : std::string("the crib does not fit at any offset"));
   }
   if (result.verdict == analysis::CribVerdict::Undetermined) {
-    throw RunFailure(Undetermined(result, request.command.at.has_value()));
+    throw RunFailure(Undetermined(result, command.at.has_value()));
   }
   const std::optional<analysis::CribSolution>& solution = result.solution;
   const bool determined = result.verdict == analysis::CribVerdict::Determined;
@@ -151,14 +150,14 @@ void RunCrib(const StudyRequest& request) {
   const std::string plain_text =
       DecipherText(text, solution->key, solution->prekey_alphabet.view(), discard);
   // The plain text file, when asked for, is opened only now that there is one.
-  const bool to_file = request.command.output_file && *request.command.output_file != "-";
+  const bool to_file = command.output_file && *command.output_file != "-";
   std::optional<TextOutput> plain_file;
-  if (to_file) plain_file.emplace(request.command.output_file);
+  if (to_file) plain_file.emplace(command.output_file);
   TextOutput out(std::nullopt);
-  if (request.command.json) {
+  if (command.json) {
     PrintJson(out, *solution, determined, plain_text);
   } else {
-    PrintTable(out, *solution, determined, plain_text, request.command.prekeys_file.has_value());
+    PrintTable(out, *solution, determined, plain_text, command.prekeys_file.has_value());
   }
   if (plain_file) {
     *plain_file << plain_text;

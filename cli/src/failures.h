@@ -1,4 +1,5 @@
-// The ways a tavlock-cli run can end early, as the runner reports them.
+// The ways a tavlock-cli run can end early, and how they are told: every
+// command throws these, and RunCommand reports them with ReportError.
 #pragma once
 
 #include <stdexcept>
@@ -24,5 +25,9 @@ class BrokenPipe {};
 
 // Throws RunFailure with "what: <the system's message for error>".
 [[noreturn]] void ThrowSystemError(std::string_view what, int error);
+
+// Writes "tavlock-cli: <message>" and a line break to standard error; a
+// write that fails is given up, there being nowhere left to report to.
+void ReportError(std::string_view message);
 
 }  // namespace tavlock::cli

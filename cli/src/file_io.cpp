@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "signal_cleanup.h"
-#include "tavlock/cli/printable.h"
 
 namespace tavlock::cli {
 namespace {
@@ -51,14 +50,6 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 }  // namespace
-
-void ThrowSystemError(std::string_view what, int error) {
-  // std::strerror may share one buffer between threads; the category's
-  // message is a string of its own.
-  std::string message = Printable(what);
-  message.append(": ").append(std::system_category().message(error));
-  throw RunFailure(message);
-}
 
 std::size_t ReadSome(int fd, char* buffer, std::size_t size, std::string_view what) {
   for (;;) {

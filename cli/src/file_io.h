@@ -40,6 +40,19 @@ std::optional<FileId> IdOfPath(const std::string& path);
 // instead of opening the file behind it afresh.
 std::optional<int> DescriptorNamed(const std::string& path);
 
+// How much a command reads at a time, into the one buffer its read loop
+// allocates: memory stays flat for any input size.
+//
+// encrypt, decrypt and format, and an input read whole: big enough that
+// system calls cost little next to the cipher, small enough to stay in
+// cache.
+inline constexpr std::size_t kChunkSize = 256 * 1024;
+// trace and stats work far harder on each byte than a cipher pass (trace
+// writes a line or more for every letter), so a read costs them little at a
+// quarter of the size; stats holds the statistics of a chunk's periods until
+// they are printed.
+inline constexpr std::size_t kStudyChunkSize = 64 * 1024;
+
 // A file to read: standard input for an absent name or "-", the descriptor
 // itself for a name like /dev/stdin, else the file opened.
 class InputFile {

@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "tavlock/cli/command_line.h"
 #include "tavlock/cli/runner.h"
 
 namespace {
@@ -28,10 +26,5 @@ void OccupyClosedStandardDescriptors() {
 int main(int argc, char** argv) {
   OccupyClosedStandardDescriptors();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const tavlock::cli::ParseResult parsed = tavlock::cli::ParseCommandLine(args);
-  if (const auto* error = std::get_if<tavlock::cli::UsageError>(&parsed)) {
-    tavlock::cli::ReportError(error->message);
-    return tavlock::cli::ExitUsage;
-  }
-  return tavlock::cli::RunCommand(std::get<tavlock::cli::Command>(parsed));
+  return tavlock::cli::RunCommandLine(args);
 }

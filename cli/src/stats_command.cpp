@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "commands.h"
 #include "file_io.h"
-#include "study_commands.h"
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/stats.h"
 #include "text_output.h"
@@ -18,7 +18,6 @@
 namespace tavlock::cli {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
 // Bar columns per percent: English's most frequent letter, E at about 12.7%,
 // takes 38 columns, and an even spread (3.85%) about 12.
 constexpr double kColumnsPerPercent = 3;
@@ -47,8 +46,8 @@ bool LocaleIsUtf8() {
   return false;
 }
 
-bool Utf8Terminal(const StudyRequest& request) {
-  const bool to_stdout = !request.command.output_file || *request.command.output_file == "-";
+bool Utf8Terminal(const Command& command) {
+  const bool to_stdout = !command.output_file || *command.output_file == "-";
   return to_stdout && isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
 }
 
@@ -139,14 +138,14 @@ class Report {
 
 }  // namespace
 
-void RunStats(const StudyRequest& request) {
-  InputFile input(request.command.input_file);
-  TextOutput out(request.command.output_file);
-  Report report(out, request.command.json, !request.command.json && Utf8Terminal(request));
+void RunStats(const Command& command) {
+  InputFile input(command.input_file);
+  TextOutput out(command.output_file);
+  Report report(out, command.json, !command.json && Utf8Terminal(command));
   analysis::TextStats stats;
   std::vector<PeriodStats> periods;
-  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
+  const std::unique_ptr<char[]> buffer(new char[kStudyChunkSize]);
+  while (const std::size_t n = input.Read(buffer.get(), kStudyChunkSize)) {
     periods.clear();
     stats.Feed({buffer.get(), n}, periods);
     for (const PeriodStats& period : periods) report.Period(period);

@@ -1,16 +1,15 @@
 // tavlock-cli trace: every step of a pass, as a table or as JSON Lines.
 #include <memory>
 
+#include "command_options.h"
+#include "commands.h"
 #include "file_io.h"
-#include "study_commands.h"
 #include "tavlock/analysis/trace.h"
 #include "tavlock/cipher.h"
 #include "text_output.h"
 
 namespace tavlock::cli {
 namespace {
-
-constexpr std::size_t kChunkSize = 64 * 1024;
 
 std::string Letter(char ch) { return std::string(1, ch); }
 
@@ -189,23 +188,25 @@ class JsonTrace final : public analysis::TraceSink {
 
 }  // namespace
 
-void RunTrace(const StudyRequest& request) {
+void RunTrace(const Command& command) {
+  const std::string key = ResolveKey(command);
+  const std::string prekey = ResolvePrekey(command);
   const CipherDirection direction =
-      request.command.decrypt ? CipherDirection::Decipher : CipherDirection::Encipher;
+      command.decrypt ? CipherDirection::Decipher : CipherDirection::Encipher;
   // A key without letters is refused here, before any file is opened.
-  if (CleanKey(request.key).empty()) throw EmptyKeyError();
+  if (CleanKey(key).empty()) throw EmptyKeyError();
 
-  InputFile input(request.command.input_file);
-  TextOutput out(request.command.output_file);
+  InputFile input(command.input_file);
+  TextOutput out(command.output_file);
   std::unique_ptr<analysis::TraceSink> sink;
-  if (request.command.json) {
+  if (command.json) {
     sink = std::make_unique<JsonTrace>(out);
   } else {
     sink = std::make_unique<TableTrace>(out, direction);
   }
-  analysis::PassTracer tracer(direction, request.key, request.prekey, *sink, request.command.mix);
-  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
+  analysis::PassTracer tracer(direction, key, prekey, *sink, command.mix);
+  const std::unique_ptr<char[]> buffer(new char[kStudyChunkSize]);
+  while (const std::size_t n = input.Read(buffer.get(), kStudyChunkSize)) {
     tracer.Feed({buffer.get(), n});
   }
   out.Finish();

@@ -9,9 +9,6 @@
 #include "tavlock/analysis/crack.h"
 
 namespace tavlock::cli {
-namespace {
-constexpr std::size_t kChunkSize = 256 * 1024;
-}  // namespace
 
 std::string ReadWhole(const std::optional<std::string>& path) {
   InputFile input(path);

@@ -884,6 +884,21 @@ INSTANTIATE_TEST_SUITE_P(
         OverReadCase{"KeyFileIsStandardInputByProc",
                      "cat in.txt | \"$0\" decrypt --key-file /proc/self/fd/0 -o out.txt", 2,
                      "standard input cannot hold both the key and the text"},
+        OverReadCase{"KeyPrekeyAndTextOnStandardInputByPath",
+                     "cat in.txt | \"$0\" encrypt --key-file /dev/stdin --prekey-file /dev/fd/0", 2,
+                     "standard input cannot hold more than one of the key, the pre-key and the "
+                     "text"},
+        // Two files written into one.
+        OverReadCase{"LogAndOutputSpelledApart",
+                     "\"$0\" encrypt -k a --log out.txt -o ./out.txt in.txt", 2,
+                     "the log and the output cannot be the same file"},
+        OverReadCase{"LogOverAHardLinkOfTheOutput",
+                     "echo old > out.txt && ln out.txt hard.txt && \"$0\" encrypt -k a --log "
+                     "hard.txt -o out.txt in.txt",
+                     2, "the log and the output cannot be the same file"},
+        OverReadCase{"LogOnDevStdoutBesideTheOutput",
+                     "\"$0\" encrypt -k a --log /dev/stdout in.txt", 2,
+                     "the log and the output cannot both go to standard output"},
         OverReadCase{"AppendedToItsInput",
                      "ulimit -f 2048; \"$0\" encrypt -k mintgrove in.txt >> in.txt", 1,
                      "in.txt: input file is output file"},

@@ -20,6 +20,12 @@ enum class Action { Encrypt, Decrypt, Format, Alphabet, Trace, Stats, Crib, Crac
 // A command as given. File names are never empty. An absent input or "-"
 // means standard input, and so does "-" as a key or pre-key file; an absent
 // output or "-" means standard output.
+//
+// One struct serves every command: an option several commands take (the key
+// options, -o, --json, --prekeys) is one field, filled by the one row of the
+// option table that names it, whichever command it comes with. The parser
+// refuses the options a command does not take, so the fields of the others
+// stay empty.
 struct Command {
   Action action = Action::Help;
   std::optional<std::string> key;

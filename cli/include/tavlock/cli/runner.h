@@ -1,7 +1,8 @@
-// Runs a parsed tavlock-cli command against the real files and terminal.
+// Runs a tavlock-cli command line against the real files and terminal.
 #pragma once
 
-#include "tavlock/cli/command_line.h"
+#include <span>
+#include <string_view>
 
 namespace tavlock::cli {
 
@@ -10,11 +11,9 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;  // unreadable input, unwritable output, a full disk
 inline constexpr int ExitUsage = 2;
 
-// Writes "tavlock-cli: <message>" and a line break to standard error.
-void ReportError(std::string_view message);
-
-// Runs the command and returns its exit status. Failures are reported on
+// Parses the arguments after the program name and runs the command; returns
+// its exit status. Failures, usage errors among them, are reported on
 // standard error; a closed standard output ends the run quietly.
-int RunCommand(const Command& command);
+int RunCommandLine(std::span<const std::string_view> args);
 
 }  // namespace tavlock::cli
