@@ -79,6 +79,9 @@ TEST(EquivalentKeys, TellsKeysThatDifferOnlyInASteppedOverRunFromOthers) {
   EXPECT_TRUE(EquivalentKeys(std::string(26, 'k') + "xyz", std::string(26, 'k')));
   EXPECT_FALSE(EquivalentKeys("secret", "secrets"));
   EXPECT_FALSE(EquivalentKeys("", "a"));
+  EXPECT_FALSE(EquivalentKeys("a", "123"));
+  // Two keys without letters derive nothing: alike in that.
+  EXPECT_TRUE(EquivalentKeys("", "-- 42 --"));
 }
 
 }  // namespace
