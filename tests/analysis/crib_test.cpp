@@ -325,17 +325,23 @@ TEST(CribKeySearch, AKeyOfTheListIsFoundFromOneWholePeriodAndNamed) {
   EXPECT_FALSE(without.solution);
 }
 
-// Every short key is tried, from one whole period, even with no crib letter
-// in the neighbours: the rest of the text chooses.
-class CribShortKeys : public testing::TestWithParam<std::size_t> {};
+// Every short key is tried, from one whole period, with crib letters in the
+// neighbours to check (a 35-letter crib from place 23: 2, 25 and 8 letters)
+// or none (25 letters, exactly one period): then the rest of the text
+// chooses.
+using ShortKeyCase = std::tuple<std::size_t, std::size_t>;  // key length, crib letters
 
-TEST_P(CribShortKeys, AreFoundFromOneWholePeriodAlone) {
-  std::mt19937 rng(static_cast<unsigned>(GetParam()) * 7 + 1);
-  const std::string key = analysis_test::RandomKey(rng, GetParam());
+class CribShortKeys : public testing::TestWithParam<ShortKeyCase> {};
+
+TEST_P(CribShortKeys, AreFoundFromOneWholePeriod) {
+  const auto [length, crib_letters] = GetParam();
+  std::mt19937 rng(static_cast<unsigned>(length) * 7 + 1);
+  const std::string key = analysis_test::RandomKey(rng, length);
   const std::string& plain = analysis_test::Prose();
   const std::string cipher = Encipher(plain, key, "ferry");
-  const std::string crib = analysis_test::LettersOf(plain).substr(500, 25);
-  const CribResult result = SolveCrib(Query(cipher, crib, 500));
+  const std::uint64_t offset = crib_letters == 25 ? 500 : 498;
+  const std::string crib = analysis_test::LettersOf(plain).substr(offset, crib_letters);
+  const CribResult result = SolveCrib(Query(cipher, crib, offset));
   ASSERT_TRUE(result.solution) << key;
   EXPECT_EQ(result.verdict, CribVerdict::Confirmed);
   EXPECT_TRUE(Deciphers(cipher, *result.solution, plain));
@@ -344,7 +350,9 @@ TEST_P(CribShortKeys, AreFoundFromOneWholePeriodAlone) {
   EXPECT_GE(result.solution->outside_letters, CribNeededLetters(result.search.fitting_keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, CribShortKeys, testing::Values<std::size_t>(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Lengths, CribShortKeys,
+                         testing::Combine(testing::Values<std::size_t>(1, 2, 3),
+                                          testing::Values<std::size_t>(25, 35)));
 
 // A crib that covers one whole period and 18 letters of the next leaves the
 // key open: keys found from the whole period fit the crib but decipher the
