@@ -4,11 +4,14 @@
 //   analysis_bench tables HELD_OUT WORDS  success tables of crack and crib
 //   analysis_bench attack HELD_OUT WORDS  a whole dictionary attack: 10,000 x 10,000 pairs
 //   analysis_bench key-search HELD_OUT WORDS  success table of crib's key search
+//   analysis_bench thresholds HELD_OUT  the shares behind crack's stages
+//   analysis_bench calibrate HELD_OUT   the figures behind the verdicts' bounds
 //
 // HELD_OUT is prose the English model was not built from (scripts/english-ngrams.py
 // --held-out writes it); WORDS a word list, one word a line (/usr/share/dict/words).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -497,6 +500,106 @@ void Frequencies(const std::string& held_out) {
   }
 }
 
+// ---- calibrate ----
+
+// The figures the verdicts rest on: how often random letters (what a wrong
+// key deciphers a text to) reach an EnglishScore, against the bound
+// RandomLettersLog10Chance states; the English letter bits of stretches of
+// held-out prose and of their cipher text; and the early floor of crib's key
+// search. Every processor; a minute or so.
+int Calibrate(const std::string& held_out) {
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  constexpr long Samples = 20'000'000;
+  const double scores[] = {-6.5, -6.25, -6.0, -5.75, -5.5, -5.25, -5.0};
+  std::printf(
+      "random letters reaching an EnglishScore: measured share (bound), %ld stretches a length\n",
+      Samples);
+  for (const int n : {25, 30, 40, 50, 60, 80, 100, 150}) {
+    std::vector<std::array<long, 7>> counts(threads);
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < threads; ++w) {
+      workers.emplace_back([&, w] {
+        std::mt19937_64 rng(w * 1000 + n);
+        std::vector<std::uint8_t> letters(n);
+        const auto& model = internal::English();
+        for (long sample = w; sample < Samples; sample += threads) {
+          for (std::uint8_t& letter : letters) letter = static_cast<std::uint8_t>(rng() % 26);
+          const double score = internal::QuadgramScore(model, letters.data(), letters.size());
+          for (std::size_t k = 0; k < 7; ++k) counts[w][k] += score >= scores[k];
+        }
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    std::printf("  %3d letters:", n);
+    for (std::size_t k = 0; k < 7; ++k) {
+      long total = 0;
+      for (const auto& c : counts) total += c[k];
+      std::printf(
+          " %.2f: %.1e (%.0e)", scores[k], static_cast<double>(total) / Samples,
+          std::pow(10.0, RandomLettersLog10Chance(static_cast<std::uint64_t>(n), scores[k])));
+    }
+    std::printf("\n");
+  }
+
+  NullAlphabetLog log;
+  const std::string cipher =
+      EncipherText(held_out, "lantern", PrekeyAlphabet("harbour").view(), log);
+  std::printf("English letter bits of stretches of held-out prose and of its cipher text:\n");
+  for (const std::size_t n : {100u, 200u, 500u, 1000u, 5000u, 20000u}) {
+    std::vector<double> english;
+    std::vector<double> enciphered;
+    for (const auto& [text, bits] : {std::pair{&held_out, &english}, {&cipher, &enciphered}}) {
+      std::array<std::uint64_t, 26> counts{};
+      std::size_t letters = 0;
+      for (const char ch : *text) {
+        if (!IsLetter(ch)) continue;
+        ++counts[static_cast<std::size_t>((ch | 0x20) - 'a')];
+        if (++letters == n) {
+          bits->push_back(EnglishLetterBits(counts));
+          counts = {};
+          letters = 0;
+        }
+      }
+      std::sort(bits->begin(), bits->end());
+    }
+    std::printf(
+        "  %5zu letters: English lowest %+.3f, 1%% %+.3f, median %+.3f; cipher text highest %+.3f "
+        "(%zu stretches)\n",
+        n, english.front(), english[english.size() / 100], english[english.size() / 2],
+        enciphered.back(), english.size());
+  }
+
+  // crib's key search drops a neighbour period whose first 8 letters'
+  // trigram mean is below -6.0.
+  const auto& model = internal::English();
+  const auto trigram_mean = [&](const std::uint8_t* letters, int count) {
+    double sum = 0;
+    for (int i = 2; i < count; ++i) {
+      sum += model.trigrams[(letters[i - 2] * 26 + letters[i - 1]) * 26 + letters[i]];
+    }
+    return sum / (count - 2);
+  };
+  const std::vector<std::uint8_t> numbers = NumbersOf(held_out);
+  std::size_t periods = 0;
+  std::size_t english_below = 0;
+  for (std::size_t i = 0; i + RekeyPeriod <= numbers.size(); i += RekeyPeriod, ++periods) {
+    english_below += trigram_mean(&numbers[i], 8) < -6.0;
+  }
+  std::mt19937 rng(9);
+  std::array<std::uint8_t, 8> letters;
+  long random_below = 0;
+  constexpr long RandomPeriods = 1'000'000;
+  for (long i = 0; i < RandomPeriods; ++i) {
+    for (std::uint8_t& letter : letters) letter = static_cast<std::uint8_t>(rng() % 26);
+    random_below += trigram_mean(letters.data(), 8) < -6.0;
+  }
+  std::printf(
+      "crib key search, first 8 letters of a period below -6.0: random %.1f%%, English %.3f%% "
+      "(%zu periods)\n",
+      100.0 * random_below / RandomPeriods, 100.0 * english_below / periods, periods);
+  return 0;
+}
+
 int Thresholds(const std::string& held_out) {
   ThresholdFigures(held_out);
   return 0;
@@ -655,11 +758,13 @@ int main(int argc, char** argv) {
   if (mode == "speed" && argc == 3) return Speed(ReadFile(argv[2]));
   if (mode == "tables" && argc == 4) return Tables(ReadFile(argv[2]), argv[3]);
   if (mode == "thresholds" && argc == 3) return Thresholds(ReadFile(argv[2]));
+  if (mode == "calibrate" && argc == 3) return Calibrate(ReadFile(argv[2]));
   if (mode == "crack-table" && argc == 4) return CrackTableOnly(ReadFile(argv[2]), argv[3]);
   if (mode == "attack" && argc == 4) return Attack(ReadFile(argv[2]), argv[3]);
   if (mode == "key-search" && argc == 4) return KeySearch(ReadFile(argv[2]), argv[3]);
   std::fprintf(stderr,
                "usage: analysis_bench speed HELD_OUT | tables HELD_OUT WORDS | attack HELD_OUT "
-               "WORDS | key-search HELD_OUT WORDS\n");
+               "WORDS | key-search HELD_OUT WORDS | crack-table HELD_OUT WORDS | thresholds "
+               "HELD_OUT | calibrate HELD_OUT\n");
   return 2;
 }
