@@ -270,6 +270,31 @@ int Speed(const std::string& held_out) {
   const std::string deciphered =
       DecipherText(text_cipher, "qzvxwkjpt", PrekeyAlphabet("ember").view(), log);
   std::printf("  one DecipherText of the same text: %.5f s\n", Seconds(start));
+
+  // A short crib over the same text and over texts 4 and 16 times as long:
+  // the scan of every offset, and the whole attack with the search of every
+  // key of up to 6 letters from the period it pins (the true key, 9 letters,
+  // is beyond it).
+  for (const std::size_t times_longer : {1u, 4u, 16u}) {
+    std::string long_text;
+    for (std::size_t i = 0; i < times_longer; ++i) long_text += text;
+    const std::string long_cipher =
+        EncipherText(long_text, "qzvxwkjpt", PrekeyAlphabet("ember").view(), log);
+    const std::string crib = letters.substr(letters.size() / 2 + 2, 35);  // 23 + 12 letters
+    for (const bool search : {false, true}) {
+      CribQuery query;
+      query.cipher_text = long_cipher;
+      query.crib = crib;
+      query.search_from_one_period = search;
+      const auto one = Clock::now();
+      const CribResult result = SolveCrib(query);
+      std::printf(
+          "crib, 35 letters, offset unknown, %zu kB%s: %.3f s (%llu consistent offsets, %s)\n",
+          long_text.size() / 1000, search ? ", with the key search" : ", offsets only",
+          Seconds(one), static_cast<unsigned long long>(result.consistent_offsets),
+          std::string(VerdictName(result.verdict)).c_str());
+    }
+  }
   return 0;
 }
 
@@ -605,6 +630,11 @@ int Thresholds(const std::string& held_out) {
   return 0;
 }
 
+int CribTableOnly(const std::string& held_out) {
+  CribTable(held_out);
+  return 0;
+}
+
 int CrackTableOnly(const std::string& held_out, const char* words_path) {
   CrackTable(held_out, words_path);
   return 0;
@@ -760,11 +790,13 @@ int main(int argc, char** argv) {
   if (mode == "thresholds" && argc == 3) return Thresholds(ReadFile(argv[2]));
   if (mode == "calibrate" && argc == 3) return Calibrate(ReadFile(argv[2]));
   if (mode == "crack-table" && argc == 4) return CrackTableOnly(ReadFile(argv[2]), argv[3]);
+  if (mode == "crib-table" && argc == 3) return CribTableOnly(ReadFile(argv[2]));
   if (mode == "attack" && argc == 4) return Attack(ReadFile(argv[2]), argv[3]);
   if (mode == "key-search" && argc == 4) return KeySearch(ReadFile(argv[2]), argv[3]);
   std::fprintf(stderr,
                "usage: analysis_bench speed HELD_OUT | tables HELD_OUT WORDS | attack HELD_OUT "
-               "WORDS | key-search HELD_OUT WORDS | crack-table HELD_OUT WORDS | thresholds "
+               "WORDS | key-search HELD_OUT WORDS | crack-table HELD_OUT WORDS | crib-table "
+               "HELD_OUT | thresholds "
                "HELD_OUT | calibrate HELD_OUT\n");
   return 2;
 }
