@@ -1,0 +1,7 @@
+// The attacks: crib and crack, each in Web Workers.
+//
+// Defines: Attacks.
+
+class Attacks {
+  constructor() {}
+}
