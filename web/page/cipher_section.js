@@ -27,7 +27,12 @@ class CipherSection {
     this.status = byId('CipherStatus');
     this.boxes = { SrcText: this.SrcText, Cipher: this.Cipher, Decipher: this.Decipher, Text1: this.Text1 };
 
-    this.PreKey.addEventListener('input', () => this.run(() => this.PreKey_Change()));
+    // Each change derives from the pre-key as it stood then, as the window's
+    // handler, which runs at once, does.
+    this.PreKey.addEventListener('input', () => {
+      const prekey = this.PreKey.value;
+      this.run(() => this.PreKey_Change(prekey));
+    });
     byId('Encrypt').addEventListener('click', () => this.run(() => this.Encrypt_Click()));
     byId('Decrypt').addEventListener('click', () => this.run(() => this.Decrypt_Click()));
     byId('Command1').addEventListener('click', () => this.run(() => this.Command1_Click()));
@@ -62,8 +67,8 @@ class CipherSection {
 
   // The derived alphabet goes to the log first, then into KAS. An empty
   // pre-key, or one without letters, gives the plain alphabet, unlogged.
-  async PreKey_Change() {
-    const { alphabet, log } = await this.engine.call('preKeyAlphabet', { prekey: this.PreKey.value });
+  async PreKey_Change(prekey = this.PreKey.value) {
+    const { alphabet, log } = await this.engine.call('preKeyAlphabet', { prekey });
     this.Text1.append(log, log ? 1 : 0);
     this.KAS.value = alphabet;
   }
