@@ -137,8 +137,8 @@ class DerivationStepper {
         marks.push('stepped over');
       }
       if (current && current.taken === position) {
-        box.classList.remove('taken');
-        box.classList.add('current');
+        box.classList.replace('taken', 'current');
+        marks.splice(0, marks.length, 'taken this turn');
       }
       box.innerHTML = '<span class="pos" aria-hidden="true"></span><span class="letter"></span>';
       box.firstChild.textContent = position;
