@@ -64,7 +64,7 @@ for (const decipher of [false, true]) {
         if (i > 0) await page.keyboard.press('ArrowRight');
         const cell = page.getByRole('gridcell', { selected: true });
         const [plain, cipher] = decipher ? [step.out, step.in] : [step.in, step.out];
-        assert.equal(await cell.getAttribute('aria-label'), `Letter ${step.count}: plain ${plain}, cipher ${cipher}`);
+        assert.equal(await cell.textContent(), `Letter ${step.count}, j ${step.j}: plain ${plain}, cipher ${cipher}`);
         assert.deepEqual(await selectedNumbers(), [String(step.count), String(step.period), String(step.j),
           `${step.shift} = ${step.shift_value}`, step.in, String(step.position), step.out]);
         const marks = await stripMarks();
@@ -156,7 +156,7 @@ describe('the derivation stepper', () => {
   }
 
   test('selecting a letter shows its period\'s derivation; Play moves on by itself', async () => {
-    await page.getByRole('gridcell', { name: /^Letter 60:/ }).click();
+    await page.getByRole('gridcell', { name: /^Letter 60, / }).click();
     assert.match(await choice().locator('option:checked').textContent(), /^Alphabet 3:/);
     await page.getByRole('button', { name: 'Play' }).click();
     await page.locator('#DerivationTurn', { hasText: 'Turn 2 of 26' }).waitFor();

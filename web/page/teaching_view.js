@@ -145,11 +145,15 @@ class TeachingView {
       cell.tabIndex = -1;
       cell.dataset.index = index;
       cell.setAttribute('aria-selected', 'false');
-      cell.setAttribute('aria-label', `Letter ${step.count}: plain ${plain}, cipher ${cipher}`);
-      for (const [className, text] of [['j', step.j], ['plain', plain], ['cipher', cipher]]) {
+      // Read as "Letter 7, j 7: plain e, cipher n"; seen as 7 over e over n.
+      const parts = [
+        ['visually-hidden', `Letter ${step.count}, j `], ['j', step.j],
+        ['visually-hidden', ': plain '], ['plain', plain],
+        ['visually-hidden', ', cipher '], ['cipher', cipher],
+      ];
+      for (const [className, text] of parts) {
         const part = document.createElement('span');
         part.className = className;
-        part.setAttribute('aria-hidden', 'true');
         part.textContent = text;
         cell.append(part);
       }
