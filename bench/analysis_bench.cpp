@@ -3,6 +3,7 @@
 //   analysis_bench speed HELD_OUT         crib and crack speed, against MixAlphabet
 //   analysis_bench tables HELD_OUT WORDS  success tables of crack and crib
 //   analysis_bench attack HELD_OUT WORDS  a whole dictionary attack: 10,000 x 10,000 pairs
+//   analysis_bench key-search HELD_OUT WORDS  success table of crib's key search
 //
 // HELD_OUT is prose the English model was not built from (scripts/english-ngrams.py
 // --held-out writes it); WORDS a word list, one word a line (/usr/share/dict/words).
@@ -195,7 +196,10 @@ int Speed(const std::string& held_out) {
     const std::size_t offset = (letters.size() / 8) * (round + 1) / RekeyPeriod * RekeyPeriod;
     const std::string crib = letters.substr(offset, 50);
     const auto start = Clock::now();
-    const auto solution = SolveCrib({text_cipher, crib, std::nullopt, {}}).solution;
+    CribQuery query;
+    query.cipher_text = text_cipher;
+    query.crib = crib;
+    const auto solution = SolveCrib(query).solution;
     times.push_back(Seconds(start));
     all_found = all_found && solution && solution->offset == offset;
   }
@@ -304,13 +308,17 @@ CribShares CribShare(const std::string& held_out, std::size_t length, std::size_
     std::size_t offset = rng() % (letters.size() - length + 1);
     if (aligned) offset -= offset % RekeyPeriod;
     const std::string crib = letters.substr(offset, length);
-    const auto solution = SolveCrib({cipher, crib, std::nullopt, {}}).solution;
+    CribQuery query;
+    query.cipher_text = cipher;
+    query.crib = crib;
+    const CribResult result = SolveCrib(query);
+    const auto& solution = result.solution;
     if (!solution) continue;
     const bool right =
         DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log) == plain;
     recovered += right;
     wrong_keys += !right;
-    determined += right && solution->determined;
+    determined += right && result.verdict == CribVerdict::Determined;
   }
   return {100.0 * recovered / trials, 100.0 * wrong_keys / trials,
           recovered ? 100.0 * determined / recovered : 0, Seconds(start) / trials};
@@ -372,6 +380,115 @@ int Tables(const std::string& held_out, const char* words_path) {
   return 0;
 }
 
+// ---- the key search from one known period ----
+
+// Where a crib of `length` letters starts in a text of `letters` letters:
+// covering one whole period (from a period's first letter, or within the
+// last letters of one), exactly one period, or anywhere.
+enum class Placing { WholePeriod, ExactlyOnePeriod, Anywhere };
+
+std::size_t PlaceCrib(Placing placing, std::size_t length, std::size_t letters,
+                      std::mt19937& rng) {
+  for (;;) {
+    const std::size_t offset = rng() % (letters - length + 1);
+    const std::size_t place = offset % RekeyPeriod;
+    switch (placing) {
+      case Placing::Anywhere:
+        return offset;
+      case Placing::ExactlyOnePeriod:
+        if (place == 0) return offset;
+        break;
+      case Placing::WholePeriod:
+        if (place == 0 || place + length >= 2 * RekeyPeriod) return offset;
+        break;
+    }
+  }
+}
+
+struct SearchCell {
+  const char* crib;
+  const char* keys;
+  std::size_t length;
+  Placing placing;
+  std::size_t shortest_key;  // random keys: 1 to longest letters; 0: a word of the list
+  std::size_t longest_key;
+};
+
+// One cell of the key-search table: cribs at unknown offsets in 600-letter
+// texts of held-out prose, random pre-keys of 0 to 12 letters.
+void SearchRow(const std::string& held_out, const std::vector<std::string>& words,
+               const std::vector<std::string>& list, const SearchCell& cell, int trials,
+               std::mt19937& rng) {
+  NullAlphabetLog log;
+  int recovered = 0;
+  int wrong = 0;
+  int confirmed = 0;
+  double longest_time = 0;
+  const auto start = Clock::now();
+  for (int trial = 0; trial < trials; ++trial) {
+    const std::string plain = Stretch(held_out, 600, rng);
+    const std::string key =
+        cell.shortest_key == 0
+            ? words[rng() % words.size()]
+            : RandomKey(rng, cell.shortest_key + rng() % (cell.longest_key - cell.shortest_key + 1));
+    const std::string prekey = RandomKey(rng, rng() % 13);
+    const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
+    const std::string letters = LettersOf(plain);
+    const std::size_t offset = PlaceCrib(cell.placing, cell.length, letters.size(), rng);
+    const std::string crib = letters.substr(offset, cell.length);
+    CribQuery query;
+    query.cipher_text = cipher;
+    query.crib = crib;
+    if (cell.shortest_key == 0) query.key_words = list;
+    const auto one = Clock::now();
+    const CribResult result = SolveCrib(query);
+    longest_time = std::max(longest_time, Seconds(one));
+    if (!result.solution) continue;
+    const bool right =
+        DecipherText(cipher, result.solution->key, result.solution->prekey_alphabet.view(), log) ==
+        plain;
+    recovered += right;
+    wrong += !right;
+    confirmed += right && result.verdict == CribVerdict::Confirmed;
+  }
+  std::printf("  | %-36s | %-34s | %5.1f%% | %4.1f%% | %5.2f s | %5.2f s |\n", cell.crib, cell.keys,
+              100.0 * recovered / trials, 100.0 * wrong / trials, Seconds(start) / trials,
+              longest_time);
+}
+
+int KeySearch(const std::string& held_out, const char* words_path) {
+  constexpr int Trials = 200;
+  // The list given to --keys is the whole system list; the keys are its
+  // plain lower-case words.
+  std::istringstream lines(ReadFile(words_path));
+  std::vector<std::string> list;
+  for (std::string line; std::getline(lines, line);) list.push_back(line);
+  const std::vector<std::string> words = Words(words_path, 1000000, 23);
+  std::printf(
+      "crib key search: texts of 600 letters of held-out prose, random pre-keys, offset "
+      "unknown, %d trials a row; --keys the whole list (%zu entries) for list keys\n",
+      Trials, list.size());
+  std::printf("  | crib | keys | recovered | wrong key | time per crib | longest |\n");
+  std::printf("  |---|---|---|---|---|---|\n");
+  std::mt19937 rng(31);
+  const SearchCell cells[] = {
+      {"35 letters covering one whole period", "random, 1 to 6 letters", 35, Placing::WholePeriod,
+       1, 6},
+      {"35 letters covering one whole period", "words of the list, --keys that list", 35,
+       Placing::WholePeriod, 0, 0},
+      {"35 letters at any offset", "random, 1 to 6 letters", 35, Placing::Anywhere, 1, 6},
+      {"25 letters, exactly one period", "words of the list, --keys that list", 25,
+       Placing::ExactlyOnePeriod, 0, 0},
+      {"25 letters, exactly one period", "random, 1 to 5 letters", 25, Placing::ExactlyOnePeriod,
+       1, 5},
+      {"35 letters at any offset", "random, 7 to 30 letters", 35, Placing::Anywhere, 7, 30},
+      {"25 letters, exactly one period", "random, 7 to 30 letters", 25, Placing::ExactlyOnePeriod,
+       7, 30},
+  };
+  for (const SearchCell& cell : cells) SearchRow(held_out, words, list, cell, Trials, rng);
+  return 0;
+}
+
 // ---- attack ----
 
 int Attack(const std::string& held_out, const char* words_path) {
@@ -404,8 +521,9 @@ int main(int argc, char** argv) {
   if (mode == "speed" && argc == 3) return Speed(ReadFile(argv[2]));
   if (mode == "tables" && argc == 4) return Tables(ReadFile(argv[2]), argv[3]);
   if (mode == "attack" && argc == 4) return Attack(ReadFile(argv[2]), argv[3]);
+  if (mode == "key-search" && argc == 4) return KeySearch(ReadFile(argv[2]), argv[3]);
   std::fprintf(stderr,
                "usage: analysis_bench speed HELD_OUT | tables HELD_OUT WORDS | attack HELD_OUT "
-               "WORDS\n");
+               "WORDS | key-search HELD_OUT WORDS\n");
   return 2;
 }

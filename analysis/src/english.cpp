@@ -5,6 +5,7 @@
 
 #include "english_model.h"
 #include "english_tables.h"
+#include "tavlock/cipher_rules.h"
 
 namespace tavlock::analysis {
 namespace internal {
@@ -51,17 +52,6 @@ double TrigramScore(const EnglishModel& model, const std::uint8_t* letters, std:
 }
 
 }  // namespace internal
-
-namespace {
-std::vector<std::uint8_t> LetterNumbers(std::string_view text) {
-  std::vector<std::uint8_t> numbers;
-  for (const char ch : text) {
-    const unsigned c = static_cast<unsigned char>(ch) | 0x20u;
-    if (c >= 'a' && c <= 'z') numbers.push_back(static_cast<std::uint8_t>(c - 'a'));
-  }
-  return numbers;
-}
-}  // namespace
 
 const std::array<double, 26>& EnglishLetterFrequencies() {
   return english_tables::LetterFrequencies;

@@ -3,23 +3,20 @@
 #include <stdexcept>
 
 #include "tavlock/cipher.h"
+#include "tavlock/cipher_rules.h"
 
 namespace tavlock::analysis {
 namespace {
-
-constexpr std::size_t kOffset = AlphabetSize / 2 + 1;
 
 // The cleaned key, cut to the letters a derivation can read: 26 of them, so
 // that a 26-letter key and a longer one still give a single piece.
 std::string BoundedKey(std::string_view key, std::size_t& letters) {
   std::string cleaned = CleanKey(key);
   letters = cleaned.size();
-  if (cleaned.size() > AlphabetSize) cleaned.resize(AlphabetSize);
+  cleaned.resize(LettersRead(cleaned.size()));
   for (char& ch : cleaned) ch = static_cast<char>(ch - 'a' + 'A');
   return cleaned;
 }
-
-bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
 }  // namespace
 
@@ -37,29 +34,29 @@ MixTrace TraceMix(std::string_view key, const Alphabet& from) {
   trace.from = from;
   trace.piece_length = std::min(trace.key.size(), AlphabetSize);
 
-  // The work string: the key, then every letter chosen.
+  // The work string: the key, then every letter chosen. Positions are
+  // shown counted from 1.
   std::string work = trace.key;
-  std::array<bool, AlphabetSize + 1> marked{};
+  Marks marks;
   for (std::size_t i = 0; i < AlphabetSize; ++i) {
     MixTurn& turn = trace.turns[i];
     turn.driver = work[i];
-    std::size_t pos = static_cast<std::size_t>(turn.driver - 'A' + 1) + kOffset;
-    if (pos > AlphabetSize) pos -= AlphabetSize;
-    turn.start = static_cast<std::uint8_t>(pos);
-    while (marked[pos]) {
-      turn.stepped[turn.stepped_count++] = static_cast<std::uint8_t>(pos);
-      pos = pos % AlphabetSize + 1;
+    const unsigned start = StartPosition(static_cast<unsigned>(turn.driver - 'A'));
+    const unsigned taken = marks.Take(start);
+    turn.start = static_cast<std::uint8_t>(start + 1);
+    for (unsigned pos = start; pos != taken; pos = (pos + 1) % AlphabetSize) {
+      turn.stepped[turn.stepped_count++] = static_cast<std::uint8_t>(pos + 1);
     }
-    marked[pos] = true;
-    turn.taken = static_cast<std::uint8_t>(pos);
-    turn.letter = from[pos - 1];
+    turn.taken = static_cast<std::uint8_t>(taken + 1);
+    turn.letter = from[taken];
     trace.chosen[i] = turn.letter;
     work += turn.letter;
   }
 
-  std::string joined;
-  for (std::size_t piece = trace.PieceCount(); piece-- > 0;) joined += trace.Piece(piece);
-  trace.result = Alphabet(joined);
+  const std::array<std::uint8_t, AlphabetSize> turn_at = TurnAtPosition(trace.piece_length);
+  std::array<char, AlphabetSize> joined{};
+  for (std::size_t pos = 0; pos < AlphabetSize; ++pos) joined[pos] = trace.chosen[turn_at[pos]];
+  trace.result = Alphabet(std::string_view(joined.data(), AlphabetSize));
 
   NullAlphabetLog discard;
   if (MixAlphabet(key, from.view(), discard) != trace.result) {
@@ -92,31 +89,33 @@ void PassTracer::Derive(const Alphabet& from, std::string_view key) {
     step.alphabet = MixAlphabet(key, from.view(), discard);
   }
   current_ = step.alphabet;
+  positions_ = PositionsOf(current_);
   sink_.OnAlphabet(step);
 }
 
 void PassTracer::Feed(std::string_view piece) {
   for (const char ch : piece) {
-    if (!IsLetter(ch)) continue;
+    const int number = LetterNumber(ch);
+    if (number < 0) continue;
     const unsigned lower_case = static_cast<unsigned char>(ch) & 32u;
-    const unsigned number = static_cast<unsigned char>(ch) & 31u;
     LetterStep step;
     step.count = ++count_;
     step.period = index_;
     step.j = ++j_;
     step.shift = current_[j_ - 1];
-    step.shift_value = static_cast<unsigned>(step.shift - 'A');
+    step.shift_value = ShiftAt(current_, j_ - 1);
     step.in = ch;
     unsigned out_number = 0;
     if (direction_ == CipherDirection::Encipher) {
-      step.position = (26 + number - step.shift_value - 1) % 26 + 1;
-      out_number = static_cast<unsigned>(current_[step.position - 1] - 'A' + 1);
+      const unsigned position = CipherPosition(static_cast<unsigned>(number), step.shift_value);
+      step.position = position + 1;
+      out_number = static_cast<unsigned>(current_[position] - 'A');
     } else {
-      step.position =
-          static_cast<unsigned>(current_.view().find(static_cast<char>('@' + number))) + 1;
-      out_number = (step.position + step.shift_value - 1) % 26 + 1;
+      const unsigned position = positions_[static_cast<std::size_t>(number)];
+      step.position = position + 1;
+      out_number = PlainNumber(position, step.shift_value);
     }
-    step.out = static_cast<char>(('@' + out_number) | lower_case);
+    step.out = static_cast<char>(UpperLetter(out_number) | lower_case);
     sink_.OnLetter(step);
     if (j_ == RekeyPeriod) {
       j_ = 0;

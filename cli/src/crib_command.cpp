@@ -30,10 +30,10 @@ std::string PatternText(const analysis::KeyPattern& pattern) {
 
 std::string Keys(std::uint64_t count) { return Number(count) + (count == 1 ? " key" : " keys"); }
 
-void PrintTable(TextOutput& out, const analysis::CribSolution& solution,
+void PrintTable(TextOutput& out, const analysis::CribSolution& solution, bool determined,
                 const std::string& plain_text, bool words_given) {
   out << "Crib found at letter offset " << Number(solution.offset) << ".\n";
-  if (!solution.determined) {
+  if (!determined) {
     out << "The crib does not determine the key; the rest of the text confirms it (score "
         << Fixed(solution.outside_score, 2) << " over " << Number(solution.outside_letters)
         << " letters).\n";
@@ -62,7 +62,7 @@ void PrintTable(TextOutput& out, const analysis::CribSolution& solution,
   out << "Plain text begins:\n" << PlainTextExcerpt(plain_text) << '\n';
 }
 
-void PrintJson(TextOutput& out, const analysis::CribSolution& solution,
+void PrintJson(TextOutput& out, const analysis::CribSolution& solution, bool determined,
                const std::string& plain_text) {
   const auto patterns = [&](const std::vector<analysis::KeyPattern>& list) {
     out << '[';
@@ -84,24 +84,28 @@ void PrintJson(TextOutput& out, const analysis::CribSolution& solution,
     out << (i > 0 ? "," : "") << JsonString(solution.prekey_words[i]);
   }
   out << R"(],"score":)" << Fixed(solution.score, 4) << R"(,"determined":)"
-      << (solution.determined ? "true" : "false") << R"(,"outside_letters":)"
+      << (determined ? "true" : "false") << R"(,"outside_letters":)"
       << Number(solution.outside_letters) << R"(,"outside_score":)"
       << Fixed(solution.outside_score, 4) << R"(,"plaintext":)" << JsonString(plain_text) << "}\n";
 }
 
-// Keys fitted, but none can be trusted.
-std::string Unconfirmed(const analysis::CribUnconfirmed& unconfirmed) {
-  std::string message = "the crib fits at letter offset " + Number(unconfirmed.offset);
-  message += unconfirmed.alphabets_pinned
-                 ? " and gives the alphabets of its periods, but keys of several lengths fit "
-                   "them: "
-                 : ", but it does not determine the key: ";
-  if (unconfirmed.outside_letters < unconfirmed.needed_letters) {
-    message += "the text has too few letters outside the crib (" +
-               Number(unconfirmed.outside_letters) + ", " + Number(unconfirmed.needed_letters) +
-               " needed) to tell which";
+// No key the crib gives can be trusted: why.
+std::string Undetermined(const analysis::CribResult& result, bool at_given) {
+  std::string message;
+  if (at_given || result.consistent_offsets == 1) {
+    message = "the crib is consistent with the text at letter offset " +
+              Number(result.coverage ? result.coverage->offset : result.first_consistent.front()) +
+              ", but it does not determine the key";
   } else {
-    message += "no key found makes the rest of the text read as English";
+    message = "the crib is consistent with the text at " + Number(result.consistent_offsets) +
+              " offsets, but it determines the key at none of them";
+  }
+  if (result.unconfirmed_keys > 0) {
+    message += result.outside_letters < result.needed_letters
+                   ? ": the text has too few letters outside the crib (" +
+                         Number(result.outside_letters) + ", " + Number(result.needed_letters) +
+                         " needed) to tell which key fits"
+                   : ": no key found makes the rest of the text read as English";
   }
   return message +
          "; a crib of two consecutive whole periods of 25 letters and a few letters "
@@ -132,15 +136,16 @@ void RunCrib(const StudyRequest& request) {
   } catch (const analysis::CribError& error) {
     throw UsageFailure(error.what());
   }
-  if (result.unconfirmed) throw RunFailure(Unconfirmed(*result.unconfirmed));
-  const std::optional<analysis::CribSolution>& solution = result.solution;
-  if (!solution) {
+  if (result.verdict == analysis::CribVerdict::Contradicted) {
     throw RunFailure(request.command.at
-                         ? "no key and pre-key alphabet fit the crib at letter offset " +
-                               Number(*request.command.at)
-                         : std::string("no key and pre-key alphabet fit the crib at any "
-                                       "offset"));
+                         ? "the crib does not fit at letter offset " + Number(*request.command.at)
+                         : std::string("the crib does not fit at any offset"));
   }
+  if (result.verdict == analysis::CribVerdict::Undetermined) {
+    throw RunFailure(Undetermined(result, request.command.at.has_value()));
+  }
+  const std::optional<analysis::CribSolution>& solution = result.solution;
+  const bool determined = result.verdict == analysis::CribVerdict::Determined;
 
   NullAlphabetLog discard;
   const std::string plain_text =
@@ -151,9 +156,9 @@ void RunCrib(const StudyRequest& request) {
   if (to_file) plain_file.emplace(request.command.output_file);
   TextOutput out(std::nullopt);
   if (request.command.json) {
-    PrintJson(out, *solution, plain_text);
+    PrintJson(out, *solution, determined, plain_text);
   } else {
-    PrintTable(out, *solution, plain_text, request.command.prekeys_file.has_value());
+    PrintTable(out, *solution, determined, plain_text, request.command.prekeys_file.has_value());
   }
   if (plain_file) {
     *plain_file << plain_text;

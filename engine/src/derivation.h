@@ -23,6 +23,7 @@
 
 #include "key_schedule.h"
 #include "tavlock/alphabet.h"
+#include "tavlock/cipher_rules.h"
 
 // For the functions that must be inlined into a caller built for the
 // vector path's processors: a separate copy would be built for any
@@ -40,19 +41,12 @@ namespace tavlock {
 // operations.
 inline constexpr std::uint32_t AllPositions = (1u << AlphabetSize) - 1;
 
-// Where a turn starts looking, for a letter of value 1 ("A") to 26 ("Z"):
-// the value plus floor(26 / 2) + 1, wrapped once.
-constexpr unsigned StartPosition(unsigned value) {
-  const unsigned pos = value + AlphabetSize / 2;  // zero-based: one less
-  return pos >= AlphabetSize ? pos - AlphabetSize : pos;
-}
-
 // For each letter value, by the letter's low five bits, the positions at or
 // after its start position.
 inline constexpr std::array<std::uint32_t, 32> FromStartByValue = [] {
   std::array<std::uint32_t, 32> masks{};
   for (unsigned value = 1; value <= AlphabetSize; ++value) {
-    masks[value] = AllPositions & (~0u << StartPosition(value));
+    masks[value] = AllPositions & (~0u << StartPosition(value - 1));
   }
   return masks;
 }();
@@ -93,22 +87,13 @@ inline std::size_t MarkFirstClear(std::uint32_t& unmarked, std::uint32_t from_st
   return LowestBit(taken);
 }
 
-// The last steps of a derivation for a key of `key_length` letters (1 to
-// 26): G cut into pieces of that length, the pieces joined last first, each
-// keeping its inner order. turn_at[pos] is the turn whose letter lands at
-// position pos of the result. Padded to two 16-byte rows with 0xFF, which
-// the pass's vector lookups read as "none".
+// TurnAtPosition, padded to two 16-byte rows with 0xFF, which the pass's
+// vector lookups read as "none".
 constexpr std::array<std::uint8_t, 32> JoinedPieces(std::size_t key_length) {
   std::array<std::uint8_t, 32> turn_at{};
   for (std::uint8_t& entry : turn_at) entry = 0xFF;
-  std::size_t pos = 0;
-  for (std::size_t start = (AlphabetSize - 1) / key_length * key_length;; start -= key_length) {
-    const std::size_t end = start + key_length < AlphabetSize ? start + key_length : AlphabetSize;
-    for (std::size_t turn = start; turn < end; ++turn) {
-      turn_at[pos++] = static_cast<std::uint8_t>(turn);
-    }
-    if (start == 0) break;
-  }
+  const std::array<std::uint8_t, AlphabetSize> unpadded = TurnAtPosition(key_length);
+  for (std::size_t pos = 0; pos < AlphabetSize; ++pos) turn_at[pos] = unpadded[pos];
   return turn_at;
 }
 
@@ -249,16 +234,6 @@ TAVLOCK_ALWAYS_INLINE Turns<FromOrder, KeyLength> Begin(const KeySchedule& sched
   return turns;
 }
 
-// The inverse of JoinedPieces: the position in the result of each turn's
-// letter.
-constexpr std::array<std::uint8_t, AlphabetSize> PlaceOfTurn(std::size_t key_length) {
-  const std::array<std::uint8_t, 32> turn_at = JoinedPieces(key_length);
-  std::array<std::uint8_t, AlphabetSize> place{};
-  for (std::size_t pos = 0; pos < AlphabetSize; ++pos)
-    place[turn_at[pos]] = static_cast<std::uint8_t>(pos);
-  return place;
-}
-
 // A whole derivation: reads from[0..26) by position, writes to[0..26). The
 // two must not overlap.
 template <std::size_t KeyLength = AnyKeyLength>
@@ -274,7 +249,7 @@ TAVLOCK_ALWAYS_INLINE void Derive(const KeySchedule& schedule, const char* from,
     // Each letter goes to its place in the result, known when this is
     // compiled, right after its turn, from the register the turn left it
     // in: nothing is held back across the turns.
-    constexpr std::array<std::uint8_t, AlphabetSize> place = PlaceOfTurn(KeyLength);
+    constexpr std::array<std::uint8_t, AlphabetSize> place = PositionOfTurn(KeyLength);
     constexpr std::size_t fixed = KeyLength == AlphabetSize - 1 ? AlphabetSize : KeyLength;
 #if defined(__GNUC__)
 #pragma GCC unroll 26

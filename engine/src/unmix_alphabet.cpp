@@ -1,6 +1,6 @@
 // The derivation run backwards. A derivation appends the letters it chooses
 // to its work string and lets them drive its later turns; undoing the
-// reversal of the pieces gives those letters back in the order chosen, so
+// joining of the pieces gives those letters back in the order chosen, so
 // every turn's driving letter, and with it the position it took, is known
 // before the alphabet it took them from.
 #include <array>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tavlock/cipher.h"
+#include "tavlock/cipher_rules.h"
 
 namespace tavlock {
 
@@ -15,36 +16,17 @@ Alphabet UnmixAlphabet(std::string_view key, std::string_view alphabet) {
   const std::string cleaned = CleanKey(key);
   if (cleaned.empty()) throw EmptyKeyError();
   const Alphabet result(alphabet);
-  constexpr std::size_t n = AlphabetSize;
-  constexpr std::size_t offset = n / 2 + 1;
-  // Only the first 26 key letters are ever read, and pieces of 26 or more
-  // leave one piece.
-  const std::size_t length = cleaned.size() < n ? cleaned.size() : n;
+  const std::size_t length = LettersRead(cleaned.size());
+  const std::array<char, AlphabetSize> chosen = ChosenOrder(result, length);
 
-  // The letters in the order chosen: the result holds the pieces of
-  // `length` letters, last piece first.
-  std::array<char, n> chosen{};
-  std::size_t at = 0;
-  std::size_t piece_start = ((n - 1) / length) * length;  // the last piece
-  for (;;) {
-    const std::size_t piece_end = piece_start + length < n ? piece_start + length : n;
-    for (std::size_t i = piece_start; i < piece_end; ++i) chosen[i] = result[at++];
-    if (piece_start == 0) break;
-    piece_start -= length;
+  Marks marks;
+  std::array<char, AlphabetSize> from{};
+  for (std::size_t turn = 0; turn < AlphabetSize; ++turn) {
+    const unsigned driver = turn < length ? static_cast<unsigned>(cleaned[turn] - 'a')
+                                          : static_cast<unsigned>(chosen[turn - length] - 'A');
+    from[marks.Take(StartPosition(driver))] = chosen[turn];
   }
-
-  std::array<bool, n + 1> marked{};
-  std::array<char, n> from{};
-  for (std::size_t turn = 0; turn < n; ++turn) {
-    const char driver =
-        turn < length ? static_cast<char>(cleaned[turn] - 'a' + 'A') : chosen[turn - length];
-    std::size_t pos = static_cast<std::size_t>(driver - 64) + offset;
-    if (pos > n) pos -= n;
-    while (marked[pos]) pos = pos % n + 1;
-    marked[pos] = true;
-    from[pos - 1] = chosen[turn];
-  }
-  return Alphabet(std::string_view(from.data(), n));
+  return Alphabet(std::string_view(from.data(), AlphabetSize));
 }
 
 }  // namespace tavlock

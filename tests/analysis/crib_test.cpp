@@ -1,6 +1,6 @@
-// The crib attack gives back a key and a pre-key alphabet that decipher the
-// whole text, for every key length, every kind of pre-key, and cribs at and
-// across period boundaries.
+// The crib attack's verdicts: a key it gives deciphers the whole text, a
+// true crib is never called contradicted, a contradiction is proved, and a
+// crib that leaves the key open says so.
 #include "tavlock/analysis/crib.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,31 @@ struct Prekey {
 };
 constexpr Prekey Prekeys[] = {{"Empty", ""}, {"Letterless", "42 -- !"}, {"Word", "Harbour"}};
 
-// The pre-key alphabet a pass starts from, as the window derives it.
 tavlock::Alphabet PrekeyAlphabet(std::string_view prekey) {
   tavlock::NullAlphabetLog log;
-  if (tavlock::CleanKey(prekey).empty()) return tavlock::Alphabet{};
-  return tavlock::MixAlphabet(prekey, tavlock::PlainAlphabet, log);
+  return tavlock::PreKeyAlphabet(prekey, log);
+}
+
+std::string Encipher(const std::string& plain, std::string_view key, std::string_view prekey) {
+  tavlock::NullAlphabetLog log;
+  return tavlock::EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
+}
+
+bool Deciphers(const std::string& cipher, const CribSolution& solution, const std::string& plain) {
+  tavlock::NullAlphabetLog log;
+  return tavlock::DecipherText(cipher, solution.key, solution.prekey_alphabet.view(), log) == plain;
+}
+
+// A query that tries keys of up to three letters from a pinned period: the
+// tests that do not need the whole search run in milliseconds.
+CribQuery Query(const std::string& cipher, const std::string& crib,
+                std::optional<std::uint64_t> at = std::nullopt) {
+  CribQuery query;
+  query.cipher_text = cipher;
+  query.crib = crib;
+  query.at = at;
+  query.longest_searched_key = 3;
+  return query;
 }
 
 struct Stretch {
@@ -48,8 +68,7 @@ TEST_P(CribRecovery, RecoversAKeyAndPrekeyAlphabetThatDecipherTheWholeText) {
   const std::string key = analysis_test::RandomKey(rng, length);
   const std::string& plain = analysis_test::Prose();
   const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet(prekey.text);
-  tavlock::NullAlphabetLog log;
-  const std::string cipher = tavlock::EncipherText(plain, key, prekey_alphabet.view(), log);
+  const std::string cipher = Encipher(plain, key, prekey.text);
   // The crib as a person would type it: lower case, spaced.
   std::string crib;
   for (const char ch : analysis_test::LettersOf(plain).substr(offset, crib_length)) {
@@ -59,39 +78,40 @@ TEST_P(CribRecovery, RecoversAKeyAndPrekeyAlphabetThatDecipherTheWholeText) {
   const std::vector<std::string> words = {"lantern", "HARBOUR", "harbour", "123"};
 
   for (const bool offset_known : {true, false}) {
-    CribQuery query{cipher, crib, std::nullopt, words};
-    if (offset_known) query.at = offset;
-    const std::optional<CribSolution> solution = SolveCrib(query).solution;
-    ASSERT_TRUE(solution) << "key " << key << (offset_known ? ", offset given" : "");
-    EXPECT_EQ(solution->offset, offset);
+    CribQuery query = Query(cipher, crib, offset_known ? std::optional(offset) : std::nullopt);
+    query.prekey_words = words;
+    const CribResult result = SolveCrib(query);
+    ASSERT_TRUE(result.solution) << "key " << key << (offset_known ? ", offset given" : "");
+    const CribSolution& solution = *result.solution;
+    EXPECT_EQ(solution.offset, offset);
     // A 75-letter crib reaches into a third period, which tells keys of
     // up to 9 letters apart.
     if (crib_length == 75 && length <= 9) {
-      EXPECT_TRUE(solution->determined);
+      EXPECT_EQ(result.verdict, CribVerdict::Determined);
     }
-    EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
-              plain);
+    EXPECT_TRUE(Deciphers(cipher, solution, plain));
     // Near 25 letters, a key of another length can derive the same alphabets
     // along the whole text without being equivalent; it deciphers the text
     // just as well, and the shorter one is named.
     if (length < 24) {
-      EXPECT_TRUE(EquivalentKeys(solution->key, key)) << solution->key << " for " << key;
+      EXPECT_TRUE(EquivalentKeys(solution.key, key)) << solution.key << " for " << key;
     }
-    for (const KeyPattern& pattern : solution->keys)
-      EXPECT_TRUE(pattern.Matches(solution->key) || EquivalentKeys(pattern.First(), solution->key));
-    EXPECT_LE(solution->key.size(), std::min<std::size_t>(length, 26));
-    EXPECT_GE(solution->equivalent_keys, 1u);
-    EXPECT_EQ(solution->prekey_alphabet, prekey_alphabet);
-    EXPECT_EQ(solution->prekey_empty, tavlock::CleanKey(prekey.text).empty());
-    for (const KeyPattern& pattern : solution->prekeys) {
+    for (const KeyPattern& pattern : solution.keys) {
+      EXPECT_TRUE(pattern.Matches(solution.key) || EquivalentKeys(pattern.First(), solution.key));
+    }
+    EXPECT_LE(solution.key.size(), std::min<std::size_t>(length, 26));
+    EXPECT_GE(solution.equivalent_keys, 1u);
+    EXPECT_EQ(solution.prekey_alphabet, prekey_alphabet);
+    EXPECT_EQ(solution.prekey_empty, tavlock::CleanKey(prekey.text).empty());
+    tavlock::NullAlphabetLog log;
+    for (const KeyPattern& pattern : solution.prekeys) {
       EXPECT_EQ(tavlock::MixAlphabet(pattern.First(), tavlock::PlainAlphabet, log),
                 prekey_alphabet);
     }
-    if (!solution->prekey_empty) {
-      ASSERT_FALSE(solution->prekeys.empty());
-      EXPECT_EQ(solution->prekey_words, std::vector<std::string>{"harbour"});
+    if (!solution.prekey_empty) {
+      ASSERT_FALSE(solution.prekeys.empty());
+      EXPECT_EQ(solution.prekey_words, std::vector<std::string>{"harbour"});
     }
-    EXPECT_DOUBLE_EQ(solution->score, EnglishScore(plain));
   }
 }
 
@@ -106,62 +126,230 @@ INSTANTIATE_TEST_SUITE_P(KeyLengthsPrekeysAndOffsets, CribRecovery,
                                           testing::ValuesIn(Prekeys), testing::ValuesIn(Stretches)),
                          CaseName);
 
-// 50 letters from place 10 leave 15 and 10 known letters in the periods
-// around the whole one: no two neighbours pin their alphabets down, and the
-// search from the whole period into both finds short and long keys. (It
-// gives up on most keys of 4 to 20 letters, and when more than six turns of
-// a long key stay untied; see the crib table of analysis_bench.)
-class CribAroundOneWholePeriod : public testing::TestWithParam<std::size_t> {};
-
-TEST_P(CribAroundOneWholePeriod, FindsTheKeyFromTheNeighboursLetters) {
-  std::mt19937 rng(static_cast<unsigned>(GetParam()) + 7);
-  const std::string key = analysis_test::RandomKey(rng, GetParam());
-  const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet("Harbour");
-  tavlock::NullAlphabetLog log;
+// Whatever the key, the pre-key and the crib's length, a true crib at its
+// true offset is never called contradicted, and a key the attack gives
+// deciphers the whole text exactly.
+TEST(CribVerdicts, ATrueCribIsNeverContradictedAndEveryKeyGivenIsRight) {
+  std::mt19937 rng(41);
   const std::string& plain = analysis_test::Prose();
-  const std::string cipher = tavlock::EncipherText(plain, key, prekey_alphabet.view(), log);
-  const std::string crib = analysis_test::LettersOf(plain).substr(110, 50);
-  const std::optional<CribSolution> solution = SolveCrib({cipher, crib, std::nullopt, {}}).solution;
-  ASSERT_TRUE(solution) << key;
-  EXPECT_EQ(solution->offset, 110u);
-  EXPECT_EQ(tavlock::DecipherText(cipher, solution->key, solution->prekey_alphabet.view(), log),
-            plain);
-  // The search found it; the prose around the crib confirmed it.
-  EXPECT_FALSE(solution->determined);
-  EXPECT_EQ(solution->outside_letters, analysis_test::LettersOf(plain).size() - 50);
-  EXPECT_GE(solution->outside_score, CribConfirmingScore);
+  const std::string letters = analysis_test::LettersOf(plain);
+  int given = 0;
+  for (int trial = 0; trial < 150; ++trial) {
+    const std::string key = analysis_test::RandomKey(rng, 1 + rng() % 30);
+    const std::string prekey = analysis_test::RandomKey(rng, rng() % 13);
+    const std::string cipher = Encipher(plain, key, prekey);
+    const std::size_t length = 1 + rng() % 100;
+    const std::size_t offset = rng() % (letters.size() - length + 1);
+    const CribResult result = SolveCrib(Query(cipher, letters.substr(offset, length), offset));
+    ASSERT_NE(result.verdict, CribVerdict::Contradicted)
+        << "key " << key << ", pre-key " << prekey << ", " << length << " letters at " << offset;
+    EXPECT_EQ(result.consistent_offsets, 1u);
+    if (result.solution) {
+      ++given;
+      EXPECT_TRUE(Deciphers(cipher, *result.solution, plain))
+          << "key " << key << " given as " << result.solution->key << ", " << length
+          << " letters at " << offset;
+      EXPECT_TRUE(result.verdict == CribVerdict::Determined ||
+                  result.verdict == CribVerdict::Confirmed);
+    } else {
+      EXPECT_EQ(result.verdict, CribVerdict::Undetermined);
+      ASSERT_TRUE(result.coverage);
+      EXPECT_EQ(result.coverage->offset, offset);
+    }
+  }
+  EXPECT_GT(given, 20);  // the property says something
 }
 
-INSTANTIATE_TEST_SUITE_P(ShortAndLongKeys, CribAroundOneWholePeriod,
-                         testing::Values<std::size_t>(1, 2, 3, 25, 26, 30));
+// A splice of two cipher texts: its first two periods from one key and
+// pre-key, the rest from others.
+struct Splice {
+  std::string plain;
+  std::string cipher;
+};
 
-TEST(Crib, ACribNotInTheTextHasNoSolution) {
-  tavlock::NullAlphabetLog log;
-  const std::string cipher =
-      tavlock::EncipherText(analysis_test::Prose(), "lantern", tavlock::PlainAlphabet, log);
-  const std::string crib(60, 'q');
-  EXPECT_FALSE(SolveCrib({cipher, crib, std::nullopt, {}}).solution);
-  // The right words at the wrong offset.
-  const std::string right = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 50);
-  EXPECT_FALSE(SolveCrib({cipher, right, 3, {}}).solution);
-  EXPECT_FALSE(SolveCrib({cipher, right, 3, {}}).unconfirmed);
-  EXPECT_TRUE(SolveCrib({cipher, right, 0, {}}).solution);
+Splice SplicedText() {
+  const std::string& prose = analysis_test::Prose();
+  const std::string one = Encipher(prose, "lantern", "harbour");
+  const std::string two = Encipher(prose, "beacon", "");
+  // The byte where the letter of offset 50 begins.
+  std::size_t cut = 0;
+  for (std::size_t letters = 0; letters < 50; ++cut) {
+    letters += tavlock::CleanKey(std::string_view(&prose[cut], 1)).size();
+  }
+  return {prose, one.substr(0, cut) + two.substr(cut)};
 }
 
-TEST(Crib, ACribWithinOnePeriodCannotGiveTheKey) {
-  tavlock::NullAlphabetLog log;
-  const std::string cipher =
-      tavlock::EncipherText(analysis_test::Prose(), "lantern", tavlock::PlainAlphabet, log);
-  const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(25, 25);
-  EXPECT_FALSE(SolveCrib({cipher, crib, 25, {}}).solution);
+// Each way a crib is proved not to fit.
+TEST(CribVerdicts, AContradictionIsProvedAndSaysWhy) {
+  const std::string& plain = analysis_test::Prose();
+  const std::string letters = analysis_test::LettersOf(plain);
+  const std::string cipher = Encipher(plain, "lantern", "harbour");
+  const std::string cipher_letters = analysis_test::LettersOf(cipher);
+
+  // Two places of period 0 with one cipher letter, given one plain letter.
+  std::size_t a = 0;
+  std::size_t b = 0;
+  for (std::size_t i = 0; i < 25 && !b; ++i) {
+    for (std::size_t j = i + 1; j < 25 && !b; ++j) {
+      if ((cipher_letters[i] | 0x20) == (cipher_letters[j] | 0x20)) {
+        a = i;
+        b = j;
+      }
+    }
+  }
+  ASSERT_NE(b, 0u);
+  std::string repeated = letters.substr(0, 25);
+  repeated[b] = repeated[a];
+  CribResult result = SolveCrib(Query(cipher, repeated, 0));
+  EXPECT_EQ(result.verdict, CribVerdict::Contradicted);
+  ASSERT_TRUE(result.contradiction);
+  EXPECT_EQ(result.contradiction->kind, CribContradiction::Kind::RepeatedPair);
+  EXPECT_EQ(result.contradiction->period, 0u);
+  EXPECT_EQ(result.contradiction->place, a);
+  EXPECT_EQ(result.contradiction->other_place, b);
+  EXPECT_FALSE(result.solution);
+
+  // A whole period of other words: no alphabet gives its pairs.
+  result = SolveCrib(Query(cipher, letters.substr(100, 25), 25));
+  EXPECT_EQ(result.verdict, CribVerdict::Contradicted);
+  ASSERT_TRUE(result.contradiction);
+  EXPECT_EQ(result.contradiction->kind, CribContradiction::Kind::NoAlphabet);
+  EXPECT_EQ(result.contradiction->period, 1u);
+
+  // Each period fits an alphabet, but no key leads from one to the next and
+  // on to the crib's letters of a third: a key of 25 or 26 letters can lead
+  // from any alphabet to any, never on to a third alphabet at random.
+  const Splice splice = SplicedText();
+  result = SolveCrib(Query(splice.cipher, letters.substr(25, 60), 25));
+  EXPECT_EQ(result.verdict, CribVerdict::Contradicted);
+  ASSERT_TRUE(result.contradiction);
+  EXPECT_EQ(result.contradiction->kind, CribContradiction::Kind::NoKey);
+  EXPECT_EQ(result.contradiction->period, 1u);
+
+  // Made-up words fit nowhere in the text.
+  result = SolveCrib(Query(cipher, std::string(60, 'q')));
+  EXPECT_EQ(result.verdict, CribVerdict::Contradicted);
+  EXPECT_EQ(result.consistent_offsets, 0u);
 }
+
+// A short word that stands in the text twice fits wherever it stands, and
+// the attack says so rather than naming one place.
+TEST(CribVerdicts, AShortWordIsConsistentAtManyOffsetsAndFoundAtNone) {
+  const std::string& plain = analysis_test::Prose();
+  const std::string cipher = Encipher(plain, "lantern", "harbour");
+  const std::string letters = analysis_test::LettersOf(plain);
+  const std::size_t first = letters.find("children");
+  ASSERT_NE(letters.find("children", first + 1), std::string::npos);
+  const CribResult result = SolveCrib(Query(cipher, "children"));
+  EXPECT_EQ(result.verdict, CribVerdict::Undetermined);
+  EXPECT_FALSE(result.solution);
+  EXPECT_GT(result.consistent_offsets, 100u);
+  EXPECT_EQ(result.first_consistent.size(), 5u);
+  EXPECT_FALSE(result.coverage);
+  // At its place, it is consistent and leaves the key open.
+  const CribResult at = SolveCrib(Query(cipher, "children", first));
+  EXPECT_EQ(at.verdict, CribVerdict::Undetermined);
+  EXPECT_EQ(at.consistent_offsets, 1u);
+}
+
+// How far an undetermined crib is from two whole consecutive periods.
+struct CoverageCase {
+  std::uint64_t offset;
+  std::size_t length;
+  std::vector<CribCoverage::Part> parts;
+  std::optional<std::uint64_t> before;
+  std::optional<std::uint64_t> after;
+  std::uint64_t both;
+};
+
+class CribCoverageTable : public testing::TestWithParam<CoverageCase> {};
+
+TEST_P(CribCoverageTable, SaysWhichPeriodsTheCribCoversAndWhatIsMissing) {
+  const CoverageCase& c = GetParam();
+  const std::string& plain = analysis_test::Prose();
+  const std::string cipher = Encipher(plain, "lanternsandbeacons", "harbour");
+  const std::string crib = analysis_test::LettersOf(plain).substr(c.offset, c.length);
+  const CribResult result = SolveCrib(Query(cipher, crib, c.offset));
+  ASSERT_EQ(result.verdict, CribVerdict::Undetermined);
+  ASSERT_TRUE(result.coverage);
+  const CribCoverage& coverage = *result.coverage;
+  ASSERT_EQ(coverage.parts.size(), c.parts.size());
+  for (std::size_t i = 0; i < c.parts.size(); ++i) {
+    EXPECT_EQ(coverage.parts[i].period, c.parts[i].period);
+    EXPECT_EQ(coverage.parts[i].first_place, c.parts[i].first_place);
+    EXPECT_EQ(coverage.parts[i].letters, c.parts[i].letters);
+  }
+  EXPECT_EQ(coverage.more_before, c.before);
+  EXPECT_EQ(coverage.more_after, c.after);
+  EXPECT_EQ(coverage.more_both, c.both);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, CribCoverageTable,
+                         testing::Values(
+                             // 35 letters from place 22 of period 13: 3, 25 and 7 letters; 18 more
+                             // after, or 22 before.
+                             CoverageCase{
+                                 347, 35, {{13, 22, 3}, {14, 0, 25}, {15, 0, 7}}, 22, 18, 18},
+                             // Inside one period: the period before and this one, with 27 more
+                             // before and 13 after.
+                             CoverageCase{52, 10, {{2, 2, 10}}, 52, 63, 40},
+                             // From a period's first letter: 40 more after.
+                             CoverageCase{50, 10, {{2, 0, 10}}, 50, 40, 40},
+                             // 30 letters of the text's first period and the next.
+                             CoverageCase{0, 30, {{0, 0, 25}, {1, 0, 5}}, std::nullopt, 20, 20}),
+    [](const testing::TestParamInfo<CoverageCase>& info) {
+      return "At" + std::to_string(info.param.offset) + "Len" + std::to_string(info.param.length);
+    });
+
+// The keys of a list are tried from a period the crib pins down, whatever
+// their length, and the solution names the entries equivalent to its key.
+TEST(CribKeySearch, AKeyOfTheListIsFoundFromOneWholePeriodAndNamed) {
+  const std::string& plain = analysis_test::Prose();
+  const std::string cipher = Encipher(plain, "blackbird", "harbour");
+  const std::string letters = analysis_test::LettersOf(plain);
+  const std::vector<std::string> words = {"lantern", "Blackbird", "blackbird", "beacon", "!"};
+  const std::string crib = letters.substr(200, 35);  // one whole period, 10 more letters
+  CribQuery query = Query(cipher, crib);
+  query.key_words = words;
+  const CribResult result = SolveCrib(query);
+  ASSERT_TRUE(result.solution);
+  EXPECT_EQ(result.verdict, CribVerdict::Confirmed);
+  EXPECT_EQ(result.solution->offset, 200u);
+  EXPECT_TRUE(Deciphers(cipher, *result.solution, plain));
+  EXPECT_EQ(result.solution->key_words, std::vector<std::string>{"blackbird"});
+  EXPECT_GE(result.search.list_keys, 3u);
+  // Without the list, a 9-letter key is beyond the search of short keys.
+  const CribResult without = SolveCrib(Query(cipher, crib));
+  EXPECT_EQ(without.verdict, CribVerdict::Undetermined);
+  EXPECT_FALSE(without.solution);
+}
+
+// Every short key is tried, from one whole period, even with no crib letter
+// in the neighbours: the rest of the text chooses.
+class CribShortKeys : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CribShortKeys, AreFoundFromOneWholePeriodAlone) {
+  std::mt19937 rng(static_cast<unsigned>(GetParam()) * 7 + 1);
+  const std::string key = analysis_test::RandomKey(rng, GetParam());
+  const std::string& plain = analysis_test::Prose();
+  const std::string cipher = Encipher(plain, key, "ferry");
+  const std::string crib = analysis_test::LettersOf(plain).substr(500, 25);
+  const CribResult result = SolveCrib(Query(cipher, crib, 500));
+  ASSERT_TRUE(result.solution) << key;
+  EXPECT_EQ(result.verdict, CribVerdict::Confirmed);
+  EXPECT_TRUE(Deciphers(cipher, *result.solution, plain));
+  EXPECT_TRUE(EquivalentKeys(result.solution->key, key));
+  EXPECT_EQ(result.search.longest_exhaustive, 3u);
+  EXPECT_GE(result.solution->outside_letters, CribNeededLetters(result.search.fitting_keys));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CribShortKeys, testing::Values<std::size_t>(1, 2, 3));
 
 // A crib that covers one whole period and 18 letters of the next leaves the
-// key open: the search into the partly known period finds keys that fit the
-// crib (here of 25 letters), but they decipher the rest of the text as
-// random letters, and the true key (7 letters) is beyond the search. Such a
-// key is not a solution.
-TEST(Crib, AKeyTheCribLeavesOpenMustMakeTheRestReadAsEnglish) {
+// key open: keys found from the whole period fit the crib but decipher the
+// rest of the text as random letters, and the true key (7 letters) is
+// beyond the search. Such a key is not a solution.
+TEST(CribVerdicts, AKeyTheCribLeavesOpenMustMakeTheRestReadAsEnglish) {
   const std::string plain =
       "It was a bright cold day in April, and the clocks were striking thirteen. Winston "
       "Smith, his chin nuzzled into his breast in an effort to escape the vile wind, slipped "
@@ -169,76 +357,64 @@ TEST(Crib, AKeyTheCribLeavesOpenMustMakeTheRestReadAsEnglish) {
       "prevent a swirl of gritty dust from entering along with him. The hallway smelt of "
       "boiled cabbage and old rag mats.\n";
   const std::string crib = "the hallway smelt of boiled cabbage and old rag mats";
-  tavlock::NullAlphabetLog log;
-  const std::string cipher =
-      tavlock::EncipherText(plain, "lantern", PrekeyAlphabet("harbour").view(), log);
+  const std::string cipher = Encipher(plain, "lantern", "harbour");
   ASSERT_EQ(analysis_test::LettersOf(plain).size(), 293u);
   for (const std::optional<std::uint64_t> at :
        {std::optional<std::uint64_t>(250), std::optional<std::uint64_t>()}) {
-    const CribResult result = SolveCrib({cipher, crib, at, {}});
+    const CribResult result = SolveCrib(Query(cipher, crib, at));
     EXPECT_FALSE(result.solution) << result.solution->key;
-    ASSERT_TRUE(result.unconfirmed);
-    EXPECT_EQ(result.unconfirmed->offset, 250u);
-    EXPECT_EQ(result.unconfirmed->outside_letters, 250u);
+    EXPECT_EQ(result.verdict, CribVerdict::Undetermined);
   }
-  // Too few letters around the crib to confirm anything: the search's keys
-  // are not trusted even when one deciphers them right.
-  const std::string tail = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 80);
-  const std::string short_cipher =
-      tavlock::EncipherText(tail, "abc", PrekeyAlphabet("harbour").view(), log);
-  const std::string short_crib = tail.substr(10, 50);
-  const CribResult short_result = SolveCrib({short_cipher, short_crib, 10, {}});
-  EXPECT_FALSE(short_result.solution);
-  ASSERT_TRUE(short_result.unconfirmed);
-  EXPECT_EQ(short_result.unconfirmed->needed_letters, CribConfirmingLetters);
-  EXPECT_EQ(short_result.unconfirmed->outside_letters, 30u);
 }
 
 // A crib that determines the key needs no English around it: a puzzle's
 // plain text may be codes. Two whole periods alone give their alphabets, but
 // keys of several lengths derive one from the other, and codes cannot tell
 // them apart; a third period's letters can.
-TEST(Crib, AKeyTheCribDeterminesNeedsNoEnglishAroundIt) {
+TEST(CribVerdicts, AKeyTheCribDeterminesNeedsNoEnglishAroundIt) {
   std::mt19937 rng(29);
   std::string plain;
   for (int i = 0; i < 300; ++i) plain += static_cast<char>('a' + rng() % 26);
   const std::string crib = analysis_test::LettersOf(analysis_test::Prose()).substr(0, 60);
   plain.replace(100, crib.size(), crib);
   ASSERT_LT(EnglishScore(plain.substr(0, 100) + plain.substr(160)), CribConfirmingScore);
-  tavlock::NullAlphabetLog log;
-  const tavlock::Alphabet prekey_alphabet = PrekeyAlphabet("harbour");
-  const std::string cipher = tavlock::EncipherText(plain, "lantern", prekey_alphabet.view(), log);
+  const std::string cipher = Encipher(plain, "lantern", "harbour");
 
-  const CribResult result = SolveCrib({cipher, crib, std::nullopt, {}});
+  const CribResult result = SolveCrib(Query(cipher, crib));
   ASSERT_TRUE(result.solution);
-  EXPECT_FALSE(result.unconfirmed);
+  EXPECT_EQ(result.verdict, CribVerdict::Determined);
   const CribSolution& solution = *result.solution;
-  EXPECT_TRUE(solution.determined);
   EXPECT_EQ(solution.offset, 100u);
   EXPECT_TRUE(EquivalentKeys(solution.key, "lantern")) << solution.key;
-  EXPECT_EQ(solution.prekey_alphabet, prekey_alphabet);
+  EXPECT_EQ(solution.prekey_alphabet, PrekeyAlphabet("harbour"));
   EXPECT_EQ(solution.outside_letters, 240u);
   EXPECT_LT(solution.outside_score, CribConfirmingScore);
-  EXPECT_EQ(tavlock::DecipherText(cipher, solution.key, solution.prekey_alphabet.view(), log),
-            plain);
+  EXPECT_TRUE(Deciphers(cipher, solution, plain));
 
   // The first 50 letters of the crib alone: the alphabets, not the key.
-  const CribResult two_periods = SolveCrib({cipher, crib.substr(0, 50), std::nullopt, {}});
+  const CribResult two_periods = SolveCrib(Query(cipher, crib.substr(0, 50)));
   EXPECT_FALSE(two_periods.solution) << two_periods.solution->key;
-  ASSERT_TRUE(two_periods.unconfirmed);
-  EXPECT_EQ(two_periods.unconfirmed->offset, 100u);
-  EXPECT_TRUE(two_periods.unconfirmed->alphabets_pinned);
-  EXPECT_EQ(two_periods.unconfirmed->needed_letters, CribChoosingLetters);
+  EXPECT_EQ(two_periods.verdict, CribVerdict::Undetermined);
+  EXPECT_GT(two_periods.unconfirmed_keys, 1u);
+  EXPECT_EQ(two_periods.consistent_offsets, 1u);
+}
+
+TEST(CribVerdicts, NeededLettersGrowWithTheSearch) {
+  EXPECT_EQ(CribNeededLetters(1), 25u);
+  EXPECT_EQ(CribNeededLetters(12), 25u);
+  EXPECT_EQ(CribNeededLetters(10'000), 40u);
+  // Every key of up to 6 letters.
+  EXPECT_EQ(CribNeededLetters(174'034'276), 68u);
 }
 
 TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {
   const std::string cipher = "Xkcd qwer tyui opas dfgh jklz";
-  EXPECT_THROW(SolveCrib({cipher, "1234 !?", std::nullopt, {}}), CribError);
-  EXPECT_THROW(SolveCrib({cipher, "", std::nullopt, {}}), CribError);
-  EXPECT_THROW(SolveCrib({cipher, std::string(30, 'e'), std::nullopt, {}}), CribError);
-  EXPECT_THROW(SolveCrib({cipher, "abcdefghij", 20, {}}), CribError);
+  EXPECT_THROW(SolveCrib(Query(cipher, "1234 !?")), CribError);
+  EXPECT_THROW(SolveCrib(Query(cipher, "")), CribError);
+  EXPECT_THROW(SolveCrib(Query(cipher, std::string(30, 'e'))), CribError);
+  EXPECT_THROW(SolveCrib(Query(cipher, "abcdefghij", 20)), CribError);
   try {
-    SolveCrib({cipher, "1234", std::nullopt, {}});
+    SolveCrib(Query(cipher, "1234"));
   } catch (const std::invalid_argument& error) {
     EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
   }

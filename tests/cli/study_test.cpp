@@ -459,7 +459,8 @@ TEST_F(StudyTest, CribThatFitsNowhereIsARunTimeFailure) {
   const ProcessResult result =
       Run({"crib", "--at", "0", "--crib", std::string(100, 'e'), "-o", "plain.txt", "cipher.txt"});
   ExpectOneLineError(result, 1);
-  EXPECT_NE(result.err.find("no key"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the crib does not fit at letter offset 0"), std::string::npos)
+      << result.err;
   EXPECT_FALSE(Read("plain.txt"));
 }
 
@@ -481,9 +482,7 @@ TEST_F(StudyTest, CribThatLeavesTheKeyOpenIsARunTimeFailure) {
     const ProcessResult result = Run(args);
     ExpectOneLineError(result, 1);
     EXPECT_TRUE(result.out.empty()) << result.out;
-    EXPECT_NE(result.err.find("the crib fits at letter offset 250, but it does not determine the "
-                              "key: no key found makes the rest of the text read as English"),
-              std::string::npos)
+    EXPECT_NE(result.err.find("but it does not determine the key"), std::string::npos)
         << result.err;
     EXPECT_FALSE(Read("plain.txt"));
   }

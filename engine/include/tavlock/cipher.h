@@ -15,6 +15,8 @@
 // cipher.cpp ties the calls below to them. running_alphabet.cpp is the
 // pass: its portable loop first (TransformPortable), then the vector loop
 // (TransformRows, with vector_rows.h), which does the same by rows.
+// cipher_rules.h spells the same rules out one letter and one turn at a time,
+// for the code that takes the cipher apart (the trace and the attacks).
 #pragma once
 
 #include <string>

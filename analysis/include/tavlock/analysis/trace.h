@@ -111,7 +111,8 @@ class PassTracer {
   TraceSink& sink_;
   bool mix_detail_;
   Alphabet current_;
-  std::uint64_t index_ = 0;  // of the current alphabet
+  std::array<std::uint8_t, AlphabetSize> positions_{};  // of each letter in current_
+  std::uint64_t index_ = 0;                             // of the current alphabet
   std::uint64_t count_ = 0;
   unsigned j_ = 0;
 };
