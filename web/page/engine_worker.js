@@ -48,7 +48,47 @@ const calls = {
   letterStatistics: (engine, { text, periods, trialLengths, trialLetters }) =>
     engine.letterStatistics(asEngineText(text), periods, trialLengths, trialLetters),
   english: (engine) => engine.english(),
+
+  solveCrib: (engine, { text, crib, at, prekeyWords }, progress) =>
+    engine.solveCrib(asEngineText(text), crib, at ?? null, prekeyWords ?? null,
+      (stage, done, total) => progress({ stage, done, total })),
+
+  // A dictionary attack runs in parts: crackStart reads the lists once, each
+  // crackPart runs one part of the split, crackEnd lets the lists go.
+  crackStart(engine, { text, keys, prekeys, top }) {
+    if (crackJob) crackJob.delete();
+    crackJob = new engine.CrackJob(asEngineText(text), keys, prekeys ?? null, top);
+    return {
+      letters: crackJob.letters(), keys: crackJob.keys(), prekeys: crackJob.prekeys(),
+      pairsTotal: crackJob.pairsTotal(),
+    };
+  },
+  crackPart: (engine, { index, count }, progress) =>
+    crackJob.runPart(index, count, (done, total) => progress({ done, total })),
+  crackEnd() {
+    if (crackJob) crackJob.delete();
+    crackJob = null;
+  },
+  // The parts' best, merged, each with the start of its plain text.
+  mergeCrackParts(engine, { parts, top, text }) {
+    const merged = engine.mergeCrackParts(parts, top);
+    for (const candidate of merged) {
+      candidate.plainStart = plainStart(engine, text, candidate.key, candidate.prekeyAlphabet);
+    }
+    return merged;
+  },
+  plainTextStart: (engine, { text, key, prekeyAlphabet }) => plainStart(engine, text, key, prekeyAlphabet),
 };
+
+let crackJob = null;
+
+const PlainStartLength = 80;
+function plainStart(engine, text, key, prekeyAlphabet) {
+  // The start deciphers alike whatever follows it.
+  const head = typeof text === 'string' ? text.slice(0, PlainStartLength) : text.subarray(0, PlainStartLength);
+  const start = engine.plainTextStart(asEngineText(head), key, prekeyAlphabet, PlainStartLength);
+  return typeof text === 'string' ? fromUnits(start) : new TextDecoder().decode(start);
+}
 
 // Bytes go back without a copy.
 function transferables(result) {
@@ -65,7 +105,14 @@ self.onmessage = (event) => {
     try {
       const handler = calls[call];
       if (!handler) throw new Error(`no such call: ${call}`);
-      const progress = (value) => self.postMessage({ id, progress: value });
+      // A few reports a second are enough for a progress bar.
+      let reported = 0;
+      const progress = (value) => {
+        const now = performance.now();
+        if (now - reported < 100) return;
+        reported = now;
+        self.postMessage({ id, progress: value });
+      };
       const result = await handler(engine, args || {}, progress);
       self.postMessage({ id, result }, transferables(result));
     } catch (error) {
