@@ -22,6 +22,7 @@ class Charts {
     this.engine = engine;
     this.english = null;
     this.charts = {};
+    this.waiting = {};
     this.intro = document.getElementById('ChartsIntro');
     Chart.defaults.font.size = 14;
     Chart.defaults.color = '#1a1a1a';
@@ -126,9 +127,24 @@ class Charts {
     });
   }
 
+  // A chart is drawn when its canvas comes into view, each in a task of its
+  // own: three charts drawn at once, off screen, would hold the page up.
   draw(id, config) {
     if (this.charts[id]) this.charts[id].destroy();
-    this.charts[id] = new Chart(document.getElementById(id), config);
+    this.charts[id] = null;
+    const canvas = document.getElementById(id);
+    if (this.waiting[id]) this.waiting[id].disconnect();
+    const watch = new IntersectionObserver((entries) => {
+      if (!entries.some((entry) => entry.isIntersecting)) return;
+      watch.disconnect();
+      delete this.waiting[id];
+      setTimeout(() => {
+        if (this.charts[id]) this.charts[id].destroy();
+        this.charts[id] = new Chart(canvas, config);
+      }, 0);
+    }, { rootMargin: '200px' });
+    this.waiting[id] = watch;
+    watch.observe(canvas);
   }
 
   // A canvas is a picture to a screen reader: its name says what it shows.

@@ -95,9 +95,11 @@ class CipherSection {
     const input = from.content();
     this.status.textContent = `${action}: working on ${formatCount(input.length)} ` +
       (typeof input === 'string' ? 'characters…' : 'bytes…');
+    // A file's bytes go over as a copy that moves, not one cloned twice.
+    const sent = typeof input === 'string' ? input : input.slice();
     const result = await this.engine.call('cipherPass', {
-      decipher, text: input, key: this.Key.value, prekeyAlphabet: this.KAS.value,
-    });
+      decipher, text: sent, key: this.Key.value, prekeyAlphabet: this.KAS.value,
+    }, { transfer: typeof sent === 'string' ? [] : [sent.buffer] });
     if (result.error) {
       this.status.textContent = `${action}: nothing transformed, the key has no letter.`;
       this.showMessage(EmptyKeyMessage);

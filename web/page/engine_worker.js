@@ -93,8 +93,8 @@ function plainStart(engine, text, key, prekeyAlphabet) {
 // Bytes go back without a copy.
 function transferables(result) {
   if (result instanceof Uint8Array) return [result.buffer];
-  if (result && result.text instanceof Uint8Array) return [result.text.buffer];
-  return [];
+  if (!result) return [];
+  return [result.text, result.log].filter((part) => part instanceof Uint8Array).map((part) => part.buffer);
 }
 
 // One call at a time: a call that waits for the module queues behind it.

@@ -12,7 +12,7 @@
 //
 // Defines: TeachingView, alphabetOrigin.
 
-const PeriodsPerPage = 20;
+const PeriodsPerPage = 10;
 
 // Where alphabet `index` of a pass came from, in words (as tavlock-cli
 // trace says it).

@@ -10,7 +10,7 @@
 //
 // Defines: TextBox, AlphabetLogBox, saveFile, chooseFile.
 
-const ShownCharacters = 50000;
+const ShownCharacters = 20000;
 
 function saveFile(fileName, data) {
   const url = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
@@ -130,41 +130,52 @@ class TextBox {
   }
 }
 
-// The alphabet log: every alphabet a line. It keeps the whole log and shows
-// its start, like a box holding a long text.
+// The alphabet log: every alphabet a line. It keeps the whole log, as the
+// strings and bytes the engine gave, and shows its start, like a box holding
+// a long text.
+const AlphabetLine = 27; // 26 letters and LF
+
 class AlphabetLogBox {
   constructor(id, saveName) {
     this.box = new TextBox(id, saveName);
-    this.text = '';
-    this.lines = 0;
+    this.clear();
   }
 
   clear() {
-    this.text = '';
+    this.parts = [];
+    this.length = 0;
     this.lines = 0;
     this.box.show('', null);
   }
 
-  // `lines` is `count` alphabets, each ending in LF, as the binding gives them.
+  // `lines` is `count` alphabets, each ending in LF: a string, or its bytes.
   append(lines, count) {
     if (!count) return;
-    this.text += lines;
+    const shownBefore = this.length;
+    this.parts.push(lines);
+    this.length += lines.length;
     this.lines += count;
-    if (this.text.length <= ShownCharacters) {
-      this.box.show(this.text, null);
+    if (this.length <= ShownCharacters) {
+      this.box.show(this.start(this.length), null);
     } else {
-      this.showStart();
+      const shownLines = Math.floor(ShownCharacters / AlphabetLine);
+      this.box.show(shownBefore >= shownLines * AlphabetLine ? this.box.area.value : this.start(shownLines * AlphabetLine),
+        `Shows the first ${formatCount(shownLines)} of ${formatCount(this.lines)} alphabets; Save keeps them all.`);
     }
   }
 
-  showStart() {
-    const alphabetLine = 27; // 26 letters and LF
-    const shownLines = Math.floor(ShownCharacters / alphabetLine);
-    this.box.show(this.text.slice(0, shownLines * alphabetLine),
-      `Shows the first ${formatCount(shownLines)} of ${formatCount(this.lines)} alphabets; Save keeps them all.`);
+  // The log's first `length` characters.
+  start(length) {
+    let text = '';
+    for (const part of this.parts) {
+      if (text.length >= length) break;
+      const piece = part.subarray ? part.subarray(0, length - text.length) : part.slice(0, length - text.length);
+      text += typeof piece === 'string' ? piece : new TextDecoder().decode(piece);
+    }
+    return text;
   }
 
   save() {
-    saveFile(this.box.saveName, this.text);
+    saveFile(this.box.saveName, new Blob(this.parts));
   }
 }

@@ -3,6 +3,7 @@
 // a box's text or a file's bytes, and Format Output.
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tavlock/cipher.h"
@@ -17,6 +18,12 @@ using emscripten::val;
 // The alphabet log as the log box shows it: one alphabet a line.
 class LogText final : public AlphabetLog {
  public:
+  LogText() = default;
+  // Room for the log of a pass over `units` characters: one alphabet per
+  // RekeyPeriod letters at most, and the first.
+  explicit LogText(std::size_t units) {
+    text_.reserve((units / RekeyPeriod + 2) * (AlphabetSize + 1));
+  }
   void Append(std::string_view alphabet) override {
     text_.append(alphabet);
     text_ += '\n';
@@ -52,16 +59,27 @@ std::u16string CleanKeyOf(const std::u16string& text) { return CleanKey(text); }
 
 // One pass over a box's text (Uint16Array) or a file's bytes (Uint8Array),
 // transformed in place and handed back in the same kind of array: {text,
-// log, alphabets, letters}, or {error} for a key without letters.
+// log (its lines as bytes), alphabets, letters}, or {error} for a key
+// without letters.
 template <typename CharT>
 val Pass(CipherDirection direction, std::basic_string<CharT> text, const std::u16string& key,
          const std::string& prekey_alphabet) {
-  LogText log;
+  LogText log(text.size());
   RunningAlphabet pass(direction, key, prekey_alphabet, log);
-  pass.Transform(text, text.data());
+  // Fed in pieces: the browser runs a WebAssembly function in its quick
+  // baseline code until it has compiled its optimised code, and a call
+  // already running keeps the code it started in, so one call over 10 MB
+  // would run slow to its end.
+  constexpr std::size_t kPiece = 256 * 1024;
+  const std::basic_string_view<CharT> whole(text);
+  for (std::size_t at = 0; at < whole.size(); at += kPiece) {
+    pass.Transform(whole.substr(at, kPiece), text.data() + at);
+  }
   val result = val::object();
   result.set("text", TextOut(text));
-  result.set("log", log.text());
+  // A long text's log runs to megabytes: bytes cost the page far less to
+  // take than a string.
+  result.set("log", TextOut(log.text()));
   result.set("alphabets", static_cast<double>(log.lines()));
   result.set("letters", static_cast<double>(pass.LettersHandled()));
   return result;
@@ -91,7 +109,10 @@ val Grouped(const std::basic_string<CharT>& text) {
   grouper.Feed(text, out);
   val result = val::object();
   result.set("text", TextOut(out));
-  result.set("letters", static_cast<double>(CleanKey(out).size()));
+  // The grouped text holds letters, blanks and line breaks only.
+  const auto letters =
+      std::count_if(out.begin(), out.end(), [](CharT ch) { return ch != ' ' && ch != '\n'; });
+  result.set("letters", static_cast<double>(letters));
   return result;
 }
 
