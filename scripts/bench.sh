@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints every benchmark figure: the engine micro-benchmarks, tavlock-cli against tr, the
-# attacks, and, when they are built, the page against tavlock-cli and the window benchmark. Figures only: a slow figure never fails this
-# script; it fails only when a benchmark could not be run.
+# attacks, and, when they are built, the page against tavlock-cli and the window benchmark.
+# Figures only: a slow figure never fails this script; it fails only when a benchmark could
+# not be run.
 #
 # Usage: scripts/bench.sh BUILD_DIR
 set -uo pipefail
