@@ -10,7 +10,7 @@ ifeq ($(CI),true)
   CMAKE_ARGS += -DTAVLOCK_WERROR=ON
 endif
 
-.PHONY: all deps configure build run web test bench package screenshot clean
+.PHONY: all deps configure build run web test bench package screenshot screenshot-web clean
 
 all: build
 
@@ -34,6 +34,10 @@ web: configure
 # Retakes the README's pictures of the window under openbox on Xvfb.
 screenshot: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/screenshot.sh
+
+# Retakes the README's picture of the page, in headless Chromium.
+screenshot-web: web
+	node web/screenshot.mjs $(BUILD_DIR)/web/index.html $(BUILD_DIR)/web-npm/node_modules docs/screenshot-web.png
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

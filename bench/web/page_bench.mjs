@@ -109,7 +109,7 @@ async function crackFigures(page, tasks, workers) {
   const keys = path.join(dir, 'keys.txt');
   const prekeys = path.join(dir, 'prekeys.txt');
   fs.writeFileSync(keys, firstWords(20000));
-  fs.writeFileSync(prekeys, firstWords(2000));
+  fs.writeFileSync(prekeys, firstWords(10000));
   const cipher = path.join(dir, 'cipher.tvl');
   execFileSync(cliPath, ['encrypt', '-k', 'lantern', '-p', 'harbor', '-o', cipher],
     { input: tenMegabytes().subarray(0, 2000) });
@@ -146,7 +146,7 @@ async function crackFigures(page, tasks, workers) {
     longest = Math.max(longest, await tasks.longest());
   }
   const pageSeconds = median(inPage);
-  console.log(`Crack, ${pairs.toLocaleString('en-US')} pairs (20,000 keys x 2,000 pre-keys), ${workers} workers / threads (median of 3)`);
+  console.log(`Crack, ${pairs.toLocaleString('en-US')} pairs (20,000 keys x 10,000 pre-keys), ${workers} workers / threads (median of 3)`);
   console.log(`  tavlock-cli crack -j ${workers}        ${cli.toFixed(3)} s  (${(pairs / cli / 1e6).toFixed(1)}M pairs/s)`);
   console.log(`  the page, click to result    ${pageSeconds.toFixed(3)} s  (${(pairs / pageSeconds / 1e6).toFixed(1)}M pairs/s)`);
   console.log(`  page rate / tool rate        ${(cli / pageSeconds).toFixed(2)}`);
