@@ -31,7 +31,7 @@ class AboutBox {
       paragraph('Installed from the Debian package, the page is /usr/share/tavlock/web/index.html: ' +
         'open it in a browser (double-click it, or file:///usr/share/tavlock/web/index.html).'),
       paragraph('The dictionary attack\'s default key list is the word list of Debian\'s wamerican ' +
-        `package (${formatCount(DefaultKeyList.split('\n').filter(Boolean).length)} entries), from ` +
+        `package (${formatCount(defaultKeyListEntries())} entries), from ` +
         'SCOWL; the charts are drawn with Chart.js.'),
       licence('Tavlock\'s licence (MIT)', TavlockLicence),
       licence('The word list\'s licence (wamerican, SCOWL)', DefaultKeyListCopyright),

@@ -6,7 +6,7 @@
 // the parts finished. The verdicts are the engine's, worded as the tool
 // words them (cribVerdict and crackVerdict are the one place they are).
 //
-// Defines: Attacks.
+// Defines: Attacks, defaultKeyListEntries.
 
 // About this many pairs a part: a worker takes a part about every second or
 // two, so progress is smooth and Cancel loses little, and the part's fixed
@@ -17,6 +17,16 @@ const CrackPartPairs = 4 * 1024 * 1024;
 // one, and parts of about CrackPartPairs pairs in a long search.
 function crackPartCount(pairs, workers) {
   return Math.min(2 ** 31, Math.max(workers, Math.ceil(pairs / CrackPartPairs)));
+}
+
+// The entries of the default key list that have a letter (repeats in other
+// cases included, which the attack takes once).
+let keyListEntries = null;
+function defaultKeyListEntries() {
+  if (keyListEntries === null) {
+    keyListEntries = DefaultKeyList.split('\n').filter((line) => /[A-Za-z]/.test(line)).length;
+  }
+  return keyListEntries;
 }
 
 // A count in a few digits, as tavlock-cli's progress line gives it: 950,
@@ -101,8 +111,7 @@ class Attacks {
       crackRun: byId('CrackRun'), crackCancel: byId('CrackCancel'), crackProgress: byId('CrackProgress'),
       crackStatus: byId('CrackStatus'), crackResult: byId('CrackResult'),
     };
-    this.wordCount = DefaultKeyList.split('\n').filter((line) => /[A-Za-z]/.test(line)).length;
-    const wordsLabel = `the word list (wamerican, ${formatCount(this.wordCount)} entries)`;
+    const wordsLabel = `the word list (wamerican, ${formatCount(defaultKeyListEntries())} entries)`;
     for (const select of [this.ui.keys, this.ui.prekeys]) {
       select.querySelector('option[value="words"]').textContent = wordsLabel;
     }
