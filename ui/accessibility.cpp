@@ -13,15 +13,25 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "text_boxes.h"
+
 namespace Accessibility {
 
 namespace {
 
 using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
 
+// A line edit, or a TextBox made single-line (the pre-key alphabet's).
+bool holdsOneLine(QWidget* box) {
+  if (qobject_cast<QLineEdit*>(box)) return true;
+  const auto* textBox = qobject_cast<TextBox*>(box);
+  return textBox && (textBox->options() & TextBox::SingleLine);
+}
+
 // A single-line box (QLineEdit) or a multi-line one (QPlainTextEdit and so
-// TextBox), read and edited through the calls a screen reader makes. Offsets
-// count characters as the box's cursor does: a line break is one.
+// TextBox, which may also be a single-line one), read and edited through the
+// calls a screen reader makes. Offsets count characters as the box's cursor
+// does: a line break is one.
 class TextBoxInterface : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface {
@@ -29,7 +39,8 @@ class TextBoxInterface : public QAccessibleWidget,
   explicit TextBoxInterface(QWidget* box)
       : QAccessibleWidget(box, QAccessible::EditableText),
         line_(qobject_cast<QLineEdit*>(box)),
-        lines_(qobject_cast<QPlainTextEdit*>(box)) {}
+        lines_(qobject_cast<QPlainTextEdit*>(box)),
+        singleLine_(holdsOneLine(box)) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -43,7 +54,7 @@ class TextBoxInterface : public QAccessibleWidget,
     state.editable = !readOnly();
     state.readOnly = readOnly();
     state.selectableText = true;
-    state.multiLine = lines_ != nullptr;
+    state.multiLine = !singleLine_;
     state.passwordEdit = false;
     return state;
   }
@@ -194,6 +205,7 @@ class TextBoxInterface : public QAccessibleWidget,
 
   QLineEdit* line_;
   QPlainTextEdit* lines_;
+  bool singleLine_;
 };
 
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {

@@ -4,7 +4,9 @@
 //   window the label sits (Qt looks only among the box's siblings, and the
 //   key boxes' labels sit inside frames);
 // - a text box has no children: its scroll bars never show, and Qt would
-//   list them all the same.
+//   list them all the same;
+// - a box is multi-line unless it holds one line: the key boxes and the
+//   pre-key alphabet's (a TextBox made single-line) do.
 #pragma once
 
 namespace Accessibility {

@@ -23,8 +23,9 @@ class Guard : public QObject {
       const auto* key = static_cast<const QKeyEvent*>(event);
       const Qt::KeyboardModifiers modifiers = key->modifiers();
       // Ctrl+Alt stands for AltGr on some keyboards and types characters.
-      const bool alt =
-          (modifiers & Qt::AltModifier) && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier));
+      // The Windows (Super) key held too makes Alt+key no less a command.
+      const bool alt = (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+      // A key that prints nothing is the box's, Alt or not.
       if (alt && !key->text().isEmpty() && key->text().at(0).isPrint()) return true;
     }
     return QObject::eventFilter(watched, event);

@@ -7,8 +7,11 @@
 
 #include <QRect>
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
+#include "named_rows.h"
 #include "settings_store.h"
 
 namespace ControlTable {
@@ -64,7 +67,36 @@ inline constexpr std::array<Row, 17> Rows{{
     {"Command1", Window, 60, 5520, 1332, 252, u"Format Output", 16, Look::Default, "Format output"},
 }};
 
-// The row of the control called `name`; every name asked for is in the table.
-const Row& row(std::string_view name);
+// The index of the row of the control called `name`, if the table has one.
+constexpr std::optional<std::size_t> find(std::string_view name) {
+  return NamedRows::find(Rows, name);
+}
+
+// Every container is the window or a control built before what it holds.
+constexpr bool containersComeFirst() {
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    if (Rows[i].container == Window) continue;
+    const std::optional<std::size_t> container = find(Rows[i].container);
+    if (!container || *container >= i) return false;
+  }
+  return true;
+}
+static_assert(containersComeFirst(), "a container that is not a control built before");
+
+// A control of the table as code names it: place<QLineEdit>("PreKey"). The
+// name is looked up while compiling; one that is not in the table fails to
+// build.
+class Id {
+ public:
+  // Converts from the name on purpose, so that code names a control as the
+  // table does.
+  consteval Id(const char* name) : index_(NamedRows::indexOf(Rows, name)) {}
+
+  constexpr std::size_t index() const { return index_; }
+  constexpr const Row& row() const { return Rows[index_]; }
+
+ private:
+  std::size_t index_;
+};
 
 }  // namespace ControlTable

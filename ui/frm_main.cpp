@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,19 +13,19 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStyle>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
 #include "accessibility.h"
 #include "alt_keys.h"
+#include "application_title.h"
 #include "box_cipher.h"
 #include "control_table.h"
 #include "dialogs.h"
@@ -80,7 +79,8 @@ QString counted(std::uint64_t count, const QString& one, const QString& many) {
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   Accessibility::install();
-  setWindowTitle(QStringLiteral("Tavlock_test"));
+  placement_ = new WindowPlacement::Keeper(this);
+  setWindowTitle(MainWindowCaption);
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("frmMainClient"));
   setCentralWidget(client_);
@@ -118,33 +118,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void frmMain::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  keepPlacement();
-}
-
-void frmMain::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  keepPlacement();
-}
-
-void frmMain::changeEvent(QEvent* event) {
-  // Minimized or maximized, the window is where the user or the window
-  // system put it.
-  if (event->type() == QEvent::WindowStateChange &&
-      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-    placement_.reset();
-  QMainWindow::changeEvent(event);
-}
-
 template <class Control, class... Options>
-Control* frmMain::place(std::string_view name, Options... options) {
-  const ControlTable::Row& row = ControlTable::row(name);
+Control* frmMain::place(ControlTable::Id id, Options... options) {
+  const ControlTable::Row& row = id.row();
+  // The table names only containers built before what they hold.
   QWidget* container = row.container == ControlTable::Window
                            ? client_
-                           : client_->findChild<QWidget*>(toQString(row.container));
+                           : controls_[*ControlTable::find(row.container)];
   Q_ASSERT(container);
   auto* control = new Control(container, options...);
+  controls_[id.index()] = control;
   control->setObjectName(toQString(row.name));
   control->setAccessibleName(toQString(row.accessibleName));
   control->setGeometry(twipsToPixels(row.twips(), logicalDpi(this)));
@@ -154,6 +137,7 @@ Control* frmMain::place(std::string_view name, Options... options) {
 }
 
 void frmMain::createControls() {
+  controls_.assign(ControlTable::Rows.size(), nullptr);
   tbToolBar = place<ToolStrip>("tbToolBar");
 
   Frame1 = place<QFrame>("Frame1");
@@ -189,14 +173,14 @@ void frmMain::createControls() {
   Label1->setBuddy(Text1);
 
   // The focus sequence of the table, through the controls that take focus.
-  std::vector<const ControlTable::Row*> rows;
-  for (const ControlTable::Row& row : ControlTable::Rows) rows.push_back(&row);
-  std::sort(rows.begin(), rows.end(), [](const ControlTable::Row* a, const ControlTable::Row* b) {
-    return a->focusOrder < b->focusOrder;
+  std::vector<std::size_t> rows(ControlTable::Rows.size());
+  std::iota(rows.begin(), rows.end(), std::size_t{0});
+  std::sort(rows.begin(), rows.end(), [](std::size_t a, std::size_t b) {
+    return ControlTable::Rows[a].focusOrder < ControlTable::Rows[b].focusOrder;
   });
   QWidget* previous = nullptr;
-  for (const ControlTable::Row* row : rows) {
-    QWidget* control = client_->findChild<QWidget*>(toQString(row->name));
+  for (const std::size_t row : rows) {
+    QWidget* control = controls_[row];
     if (!control || control->focusPolicy() == Qt::NoFocus) continue;
     if (previous) setTabOrder(previous, control);
     previous = control;
@@ -204,19 +188,24 @@ void frmMain::createControls() {
 }
 
 void frmMain::createMenus() {
+  // Each entry's action, at the entry's index.
+  std::array<QAction*, MenuTree::Entries.size()> actions{};
   QMenu* menu = nullptr;
-  for (const MenuTree::Entry& entry : MenuTree::Entries) {
+  for (std::size_t i = 0; i < MenuTree::Entries.size(); ++i) {
+    const MenuTree::Entry& entry = MenuTree::Entries[i];
     const QString name = toQString(entry.name);
     const QString caption = toQString(entry.caption);
     if (entry.kind == MenuTree::Kind::Menu) {
       menu = menuBar()->addMenu(caption);
       menu->setObjectName(name);
+      actions[i] = menu->menuAction();
       continue;
     }
     Q_ASSERT(menu);
     QAction* action =
         entry.kind == MenuTree::Kind::Separator ? menu->addSeparator() : menu->addAction(caption);
     action->setObjectName(name);
+    actions[i] = action;
     if (!entry.shortcut.empty())
       action->setShortcut(QKeySequence(toQString(entry.shortcut), QKeySequence::PortableText));
     if (entry.state & MenuTree::Checked) {
@@ -246,9 +235,10 @@ void frmMain::createMenus() {
         (this->*click)();
       });
     }
-    if (entry.name == "mnuViewToolbar") mnuViewToolbar = action;
-    if (entry.name == "mnuViewStatusBar") mnuViewStatusBar = action;
   }
+  // The entries whose handlers read and set their check marks.
+  mnuViewToolbar = actions[MenuTree::indexOf("mnuViewToolbar")];
+  mnuViewStatusBar = actions[MenuTree::indexOf("mnuViewStatusBar")];
 }
 
 void frmMain::createStatusBar() {
@@ -270,7 +260,7 @@ void frmMain::Form_Load() {
   const float top = store.number(SettingsStore::MainTop);
   const float width = store.number(SettingsStore::MainWidth);
   const float height = store.number(SettingsStore::MainHeight);
-  placeWindow(storedPlacementOnScreens(left, top, width, height));
+  placement_->place(left, top, width, height, statusBarHeight());
   KAS->setText(BoxCipher::plainAlphabet());
   Key->setText(store.text(SettingsStore::DefaultKey));
 }
@@ -285,7 +275,7 @@ void frmMain::Form_Unload() {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (*it) (*it)->close();
 
-  placement_.reset();
+  placement_->release();
   if (isMinimized()) return;
   const QRect outer = frameGeometry();
   const qreal dpi = logicalDpi(this);
@@ -301,50 +291,6 @@ void frmMain::Form_Unload() {
 
 int frmMain::statusBarHeight() const {
   return sbStatusBar->isHidden() ? 0 : sbStatusBar->sizeHint().height();
-}
-
-QMargins frmMain::windowFrame() const {
-  const QRect outer = frameGeometry();
-  const QRect inner = geometry();
-  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
-QRect frmMain::storedPlacementOnScreens(float left, float top, float width, float height) const {
-  const qreal dpi = logicalDpi(this);
-  const QRect stored(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
-                     twipsToPixels(height, dpi));
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-  const QSize defaultSize(twipsToPixels(SettingsStore::MainWidth.defaultValue, dpi),
-                          twipsToPixels(SettingsStore::MainHeight.defaultValue, dpi));
-  const QSize minimum(twipsToPixels(WindowPlacement::MinimumWidth, dpi),
-                      twipsToPixels(WindowPlacement::MinimumHeight, dpi));
-  // Before the window is framed its caption has no height yet; the style's
-  // is the one to expect.
-  const int titleBar =
-      std::max(windowFrame().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-  return WindowPlacement::onScreens(stored, screens, defaultSize, minimum, titleBar,
-                                    statusBarHeight());
-}
-
-void frmMain::placeWindow(const QRect& outer) {
-  const QMargins margins = windowFrame();
-  placement_ = outer;
-  placementFrame_ = margins;
-  // A window's position is that of its frame; its size is that of its
-  // client area.
-  move(outer.topLeft());
-  resize(std::max(outer.width() - margins.left() - margins.right(), 1),
-         std::max(outer.height() - margins.top() - margins.bottom(), 1));
-}
-
-void frmMain::keepPlacement() {
-  if (!placement_ || !isVisible()) return;
-  const QMargins margins = windowFrame();
-  if (margins == placementFrame_) return;
-  placeWindow(*placement_);
-  if (!margins.isNull()) placement_.reset();
 }
 
 void frmMain::PreKey_Change() {

@@ -3,10 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMargins>
-#include <QRect>
-#include <optional>
-#include <string_view>
+#include <vector>
 
 #include "tavlock/running_alphabet.h"
 #include "text_box_log.h"
@@ -20,6 +17,12 @@ class QStatusBar;
 class TextBox;
 class ToolStrip;
 struct ToolStripButton;
+namespace ControlTable {
+class Id;
+}
+namespace WindowPlacement {
+class Keeper;
+}
 
 class frmMain : public QMainWindow {
   Q_OBJECT
@@ -65,37 +68,27 @@ class frmMain : public QMainWindow {
  protected:
   // Closing the window, by its title bar or by File > Exit, unloads it.
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void createControls();
   void createMenus();
   void createStatusBar();
   template <class Control, class... Options>
-  Control* place(std::string_view name, Options... options);
+  Control* place(ControlTable::Id id, Options... options);
   // Encrypt_Click and Decrypt_Click: the same steps, in opposite directions.
   void cipherAction(tavlock::CipherDirection direction, TextBox* from, TextBox* to);
   void placeholder(const QString& text);
   void noHelp();
 
-  // The outer rectangle, in pixels, that the stored placement gives, brought
-  // onto the screens where it would be lost.
-  QRect storedPlacementOnScreens(float left, float top, float width, float height) const;
-  // Sets the outer rectangle, frame and caption included.
-  void placeWindow(const QRect& outer);
-  // The frame is known only once the window system has framed the window:
-  // until then the size is corrected whenever the frame changes.
-  void keepPlacement();
-  QMargins windowFrame() const;
   // The status bar lies below the layout: the stored placement leaves it out.
   int statusBarHeight() const;
 
   QWidget* client_ = nullptr;  // the client area the controls are laid out in
+  // Each control of the table, at its row's index, once placed.
+  std::vector<QWidget*> controls_;
   bool loaded_ = false;
-  std::optional<QRect> placement_;  // the outer rectangle Form_Load set
-  QMargins placementFrame_;         // the frame it was set with
+  // Where Form_Load put the window, kept while the window system frames it.
+  WindowPlacement::Keeper* placement_ = nullptr;
 
   ToolStrip* tbToolBar = nullptr;
   QFrame* Frame1 = nullptr;

@@ -7,9 +7,11 @@
 
 #include <QtGlobal>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "frm_main.h"
+#include "named_rows.h"
 
 namespace MenuTree {
 
@@ -93,5 +95,9 @@ inline constexpr std::array Entries{
     separator("mnuHelpBar1"),
     command("mnuHelpAbout", "&About Tavlock...", &frmMain::mnuHelpAbout_Click),
 };
+
+// The index of the first entry called `name`, as code names it; a name that
+// is not in the table fails to build.
+consteval std::size_t indexOf(std::string_view name) { return NamedRows::indexOf(Entries, name); }
 
 }  // namespace MenuTree

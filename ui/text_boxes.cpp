@@ -19,7 +19,7 @@ constexpr char16_t Fdd1 = 0xFDD1;
 
 }  // namespace
 
-TextBox::TextBox(QWidget* parent, Options options) : QPlainTextEdit(parent) {
+TextBox::TextBox(QWidget* parent, Options options) : QPlainTextEdit(parent), options_(options) {
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -30,6 +30,8 @@ class TextBox : public QPlainTextEdit {
 
   explicit TextBox(QWidget* parent = nullptr, Options options = NoOptions);
 
+  Options options() const { return options_; }
+
   QString text() const;
   // Replaces the whole text; emits changed() when it differs from the old one.
   void setText(const QString& text);
@@ -57,6 +59,8 @@ class TextBox : public QPlainTextEdit {
   static QStringView textOf(Break b);
 
   void onContentsChange(int position, int removed, int added);
+
+  Options options_;
 
   // breaks_[i] ends paragraph i of the document.
   std::vector<Break> breaks_;

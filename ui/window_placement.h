@@ -1,10 +1,16 @@
 // Where the main window may open: wholly on one screen, at a size it can be
-// used at.
+// used at; and how it is put there and kept there while the window system
+// frames it.
 #pragma once
 
 #include <QList>
+#include <QMargins>
+#include <QObject>
 #include <QRect>
 #include <QSize>
+#include <optional>
+
+class QWidget;
 
 namespace WindowPlacement {
 
@@ -27,5 +33,39 @@ inline constexpr int MinimumHeight = 1500;
 // rules apply.
 QRect onScreens(const QRect& stored, const QList<QRect>& screens, const QSize& defaultSize,
                 const QSize& minimum, int titleBarHeight, int addedHeight = 0);
+
+// Puts a top-level window at the outer rectangle the settings store holds
+// (frame and caption included) and keeps it there while the window system
+// frames it. A window's position is that of its frame, but its size is that
+// of its client area, and the frame is known only once the window system has
+// framed the window: until then the size is corrected whenever the frame
+// changes. Minimized, maximized or full screen, the window is where the user
+// or the window system put it, and the placement is let go.
+class Keeper : public QObject {
+ public:
+  // Watches `window`, which owns the keeper.
+  explicit Keeper(QWidget* window);
+
+  // Places the window at the stored outer rectangle, in twips, brought onto
+  // the screens as onScreens() brings it (the store's default size for one
+  // too small to use); `addedHeight` pixels, the status bar that the stored
+  // height leaves out, come below it.
+  void place(float left, float top, float width, float height, int addedHeight);
+  // Lets the placement go: the window stays where it is.
+  void release();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QRect onTheScreens(float left, float top, float width, float height, int addedHeight) const;
+  // Sets the outer rectangle, frame and caption included.
+  void apply(const QRect& outer);
+  void keep();
+
+  QWidget* window_;
+  std::optional<QRect> placement_;  // the outer rectangle place() set
+  QMargins placementFrame_;         // the frame it was set with
+};
 
 }  // namespace WindowPlacement

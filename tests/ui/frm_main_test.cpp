@@ -59,6 +59,8 @@ class FrmMainTest : public QObject {
   void toolStripHidesItsControls();
   void menuTree();
   void focusStartsInSourceText();
+  void labelledOnlyByTheLabelRelation_data();
+  void labelledOnlyByTheLabelRelation();
   void tabOrder_data();
   void tabOrder();
 
@@ -87,6 +89,8 @@ class FrmMainTest : public QObject {
   void keyBoxesKeepTheirText();
   void altKeysTypeNothing_data();
   void altKeysTypeNothing();
+  void altKeysThatEditReachTheBoxes_data();
+  void altKeysThatEditReachTheBoxes();
 
   void startUpThroughModule1();
 
@@ -177,6 +181,46 @@ void FrmMainTest::initialState() {
   QCOMPARE(line("PreKey")->accessibleName(), QStringLiteral("Pre-key"));
   QCOMPARE(box("KAS")->accessibleName(), QStringLiteral("Pre-key alphabet"));
   QCOMPARE(box("Text1")->accessibleName(), QStringLiteral("Cipher alphabets utilized"));
+}
+
+void FrmMainTest::labelledOnlyByTheLabelRelation_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("label");  // empty for a box without one
+  QTest::addColumn<uint>("asked");
+  const std::pair<const char*, const char*> boxes[] = {{"PreKey", "Label3"},
+                                                       {"Key", "Label4"},
+                                                       {"KAS", "Label2"},
+                                                       {"Text1", "Label1"},
+                                                       {"SrcText", ""}};
+  const std::pair<const char*, QAccessible::Relation> relations[] = {
+      {"Label", QAccessible::Label},
+      {"Labelled", QAccessible::Labelled},
+      {"Controller", QAccessible::Controller},
+      {"Controlled", QAccessible::Controlled},
+      {"every other", QAccessible::Labelled | QAccessible::Controller | QAccessible::Controlled},
+      {"every relation", QAccessible::AllRelations},
+  };
+  for (const auto& [box, label] : boxes) {
+    for (const auto& [name, relation] : relations)
+      QTest::addRow("%s, %s", box, name) << box << label << relation.toInt();
+  }
+}
+
+void FrmMainTest::labelledOnlyByTheLabelRelation() {
+  QFETCH(QString, box);
+  QFETCH(QString, label);
+  QFETCH(uint, asked);
+  // What a screen reader asking for that kind of relation hears: the box's
+  // label, when it asks for labels, and nothing else.
+  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(find<QWidget>(box));
+  QVERIFY(shown);
+  QStringList found;
+  for (const auto& [other, relation] : shown->relations(QAccessible::Relation::fromInt(asked)))
+    found << other->object()->objectName() + u'|' + QString::number(relation);
+  QStringList expected;
+  if (!label.isEmpty() && (asked & QAccessible::Label))
+    expected << label + u'|' + QString::number(QAccessible::Label);
+  QCOMPARE(found, expected);
 }
 
 void FrmMainTest::controlGeometry_data() {
@@ -834,6 +878,11 @@ void FrmMainTest::altKeysTypeNothing_data() {
         << box << int(Qt::Key_Q) << int(Qt::AltModifier | Qt::ShiftModifier);
     QTest::addRow("%s, Alt+7", name) << box << int(Qt::Key_7) << alt;
     QTest::addRow("%s, Alt+Space", name) << box << int(Qt::Key_Space) << alt;
+    // The Windows or Super key held as well makes it no less a command.
+    QTest::addRow("%s, Alt+Meta+E", name)
+        << box << int(Qt::Key_E) << int(Qt::AltModifier | Qt::MetaModifier);
+    QTest::addRow("%s, Alt+Meta+Shift+7", name)
+        << box << int(Qt::Key_7) << int(Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
   }
 }
 
@@ -858,6 +907,44 @@ void FrmMainTest::altKeysTypeNothing() {
   QTRY_VERIFY(find<QMenu>("mnuFile")->isVisible());
   QTest::keyClick(find<QMenu>("mnuFile"), Qt::Key_Escape);
   QTest::keyClick(window_->menuBar(), Qt::Key_Escape);
+}
+
+void FrmMainTest::altKeysThatEditReachTheBoxes_data() {
+  QTest::addColumn<QString>("box");
+  for (const char* name : {"SrcText", "Cipher", "Decipher", "PreKey", "Key"})
+    QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void FrmMainTest::altKeysThatEditReachTheBoxes() {
+  // The test platform binds Windows' editing keys, those of the desktop the
+  // window was laid out for.
+  QVERIFY(QKeySequence::keyBindings(QKeySequence::Undo)
+              .contains(QKeySequence(Qt::AltModifier | Qt::Key_Backspace)));
+  QVERIFY(QKeySequence::keyBindings(QKeySequence::Redo)
+              .contains(QKeySequence(Qt::AltModifier | Qt::ShiftModifier | Qt::Key_Backspace)));
+  QFETCH(QString, box);
+  QWidget* control = find<QWidget>(box);
+  auto* single = qobject_cast<QLineEdit*>(control);
+  const auto shown = [&] { return single ? single->text() : this->box(box)->text(); };
+  // At the end of the text.
+  click(box);
+  QTest::keyClick(control, Qt::Key_End, single ? Qt::NoModifier : Qt::ControlModifier);
+  const QString before = shown();
+
+  // AltGr, which Windows reports as Ctrl+Alt, types its character.
+  const QString euro(QChar(0x20AC));
+  QTest::sendKeyEvent(QTest::Press, control, Qt::Key_E, euro,
+                      Qt::ControlModifier | Qt::AltModifier);
+  QTest::sendKeyEvent(QTest::Release, control, Qt::Key_E, euro,
+                      Qt::ControlModifier | Qt::AltModifier);
+  QCOMPARE(shown(), before + euro);
+  // Alt+Backspace prints nothing: it undoes the typing, and Alt+Shift+Backspace
+  // does it again.
+  QTest::keyClick(control, Qt::Key_Backspace, Qt::AltModifier);
+  QCOMPARE(shown(), before);
+  if (box == "PreKey") QCOMPARE(this->box("KAS")->text(), plainAlphabet());
+  QTest::keyClick(control, Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  QCOMPARE(shown(), before + euro);
 }
 
 void FrmMainTest::startUpThroughModule1() {

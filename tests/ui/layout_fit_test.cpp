@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app_font.h"
 #include "control_table.h"
@@ -46,6 +47,13 @@ QFontMetricsF metricsAt(const QFont& font, int dpi) {
 QStringList designedLines(std::string_view name, const QString& caption) {
   if (name == "Label1") return caption.split(u' ');
   return {caption};
+}
+
+// The control table's row of the control `name`; without it the test cannot go on.
+const ControlTable::Row& rowOf(std::string_view name) {
+  const std::optional<std::size_t> index = ControlTable::find(name);
+  if (!index) qFatal("no control %.*s in the table", int(name.size()), name.data());
+  return ControlTable::Rows[*index];
 }
 
 }  // namespace
@@ -124,7 +132,7 @@ void LayoutFitTest::captionsFitAtEachDpi_data() {
 void LayoutFitTest::captionsFitAtEachDpi() {
   QFETCH(int, dpi);
   QFETCH(QString, name);
-  const ControlTable::Row& row = ControlTable::row(name.toStdString());
+  const ControlTable::Row& row = rowOf(name.toStdString());
   const QRect box = twipsToPixels(row.twips(), dpi);
   QWidget* control = find<QWidget>(row.name.data());
   const QFontMetricsF metrics = metricsAt(control->font(), dpi);
@@ -138,7 +146,7 @@ void LayoutFitTest::captionsFitAtEachDpi() {
     lines = designedLines(row.name, label->text());
     // A frame clips the label it holds.
     if (row.container != ControlTable::Window) {
-      const QRect frame = twipsToPixels(ControlTable::row(row.container).twips(), dpi);
+      const QRect frame = twipsToPixels(rowOf(row.container).twips(), dpi);
       width = std::min<double>(box.right() + 1, frame.width()) - box.left();
       height = std::min<double>(box.bottom() + 1, frame.height()) - box.top();
     }

@@ -68,6 +68,14 @@ void WindowPlacementTest::onScreens_data() {
       << QRect(10, 10, 1200, 433) << three << QRect(0, 10, 1024, 433);
   QTest::newRow("nearest screen when far away")
       << QRect(5000, 0, 433, 433) << three << QRect(1871, 0, 433, 433);
+  // In the gap between two screens, the title bar's centre (1535, 111) 512
+  // pixels from each: the window goes to the screen listed first.
+  const QRect left(0, 0, 1024, 768);
+  const QRect right(2047, 0, 1024, 768);
+  QTest::newRow("exactly as far from two screens: onto the first")
+      << QRect(1319, 100, 433, 433) << Screens{left, right} << QRect(591, 100, 433, 433);
+  QTest::newRow("exactly as far from two screens listed the other way: onto the first")
+      << QRect(1319, 100, 433, 433) << Screens{right, left} << QRect(2047, 100, 433, 433);
 
   QTest::newRow("no screens: only the size")
       << QRect(-5000, -5000, 0, 433) << Screens{} << QRect(-5000, -5000, 433, 433);
