@@ -21,6 +21,7 @@
 
 #include "crack_scorer.h"
 #include "english_model.h"
+#include "openings.h"
 #include "tavlock/analysis/crack.h"
 #include "tavlock/analysis/crib.h"
 #include "tavlock/analysis/english.h"
@@ -126,6 +127,52 @@ double ChainRate() {
   return static_cast<double>(calls) / Seconds(start);
 }
 
+// What a dictionary attack's pair costs at least: one key prepared once,
+// deriving from many unrelated alphabets (KeyMixer::Mix), as the attack
+// derives a pair's first cipher alphabet.
+double KeyMixerRate() {
+  std::mt19937 rng(5);
+  std::vector<Alphabet> from;
+  for (int i = 0; i < 256; ++i) {
+    std::string letters(PlainAlphabet);
+    std::shuffle(letters.begin(), letters.end(), rng);
+    from.emplace_back(letters);
+  }
+  const KeyMixer mixer("lighthouse");
+  std::uint64_t calls = 0;
+  char last = 0;
+  const auto start = Clock::now();
+  do {
+    for (int round = 0; round < 40; ++round) {
+      for (const Alphabet& alphabet : from) last ^= mixer.Mix(alphabet)[0];
+    }
+    calls += 40 * from.size();
+  } while (Seconds(start) < 0.5);
+  std::printf("  (%d)\n", last);
+  return static_cast<double>(calls) / Seconds(start);
+}
+
+// The same derivations a crack run makes, and nothing else: each key
+// prepared once (a KeyMixer), then its first cipher alphabet from every
+// pre-key's alphabet. The reference for crack's pairs per second.
+double PairDerivationRate(const std::vector<std::string>& keys,
+                          const std::vector<std::string>& prekeys) {
+  std::vector<Alphabet> alphabets;
+  for (const std::string& prekey : prekeys) alphabets.push_back(PrekeyAlphabet(prekey));
+  double best = 0;
+  char last = 0;
+  for (int round = 0; round < 3; ++round) {
+    const auto start = Clock::now();
+    for (const std::string& key : keys) {
+      const KeyMixer mixer(key);
+      for (const Alphabet& alphabet : alphabets) last ^= mixer.Mix(alphabet)[0];
+    }
+    best = std::max(best, static_cast<double>(keys.size() * alphabets.size()) / Seconds(start));
+  }
+  std::printf("  (%d)\n", last);
+  return best;
+}
+
 double CrackRate(const std::string& cipher, const std::vector<std::string>& keys,
                  const std::vector<std::string>& prekeys, unsigned threads) {
   CrackOptions options;
@@ -143,8 +190,11 @@ int Speed(const std::string& held_out) {
   std::printf("MixAlphabet, one thread:\n");
   const double mix_rate = MixAlphabetRate();
   const double chain_rate = ChainRate();
-  std::printf("  MixAlphabet calls/s: %.3g; AlphabetChain::Next calls/s: %.3g\n", mix_rate,
-              chain_rate);
+  const double mixer_rate = KeyMixerRate();
+  std::printf(
+      "  MixAlphabet calls/s: %.3g; AlphabetChain::Next calls/s: %.3g; KeyMixer::Mix calls/s: "
+      "%.3g\n",
+      mix_rate, chain_rate, mixer_rate);
 
   // Random keys and pre-keys of word lengths: 4,000 x 25 = 100,000 pairs.
   std::vector<std::string> keys;
@@ -157,10 +207,15 @@ int Speed(const std::string& held_out) {
 
   double one = 0;
   for (int round = 0; round < 3; ++round) one = std::max(one, CrackRate(cipher, keys, prekeys, 1));
+  const double derivations = PairDerivationRate(keys, prekeys);
   std::printf(
-      "crack, one thread: %.3g pairs/s = %.2f x MixAlphabet calls/s, %.2f x "
-      "AlphabetChain::Next calls/s\n",
-      one, one / mix_rate, one / chain_rate);
+      "crack, one thread: %.3g pairs/s = %.2f x its own first derivations (KeyMixer::Mix of the "
+      "same keys and pre-keys) per second\n",
+      one, one / derivations);
+  std::printf(
+      "crack, one thread: %.3g pairs/s = %.2f x KeyMixer::Mix calls/s, %.2f x MixAlphabet "
+      "calls/s\n",
+      one, one / mixer_rate, one / mix_rate);
 
   // Each run gives every thread 10^6 pairs (100,000 keys, 10 pre-keys a
   // thread), so that the setup before the threads start weighs the same.
@@ -217,34 +272,104 @@ int Speed(const std::string& held_out) {
 
 // ---- tables ----
 
-void ThresholdFigures(const std::string& held_out) {
-  const auto& model = internal::English();
+std::vector<std::uint8_t> NumbersOf(std::string_view text) {
   std::vector<std::uint8_t> numbers;
-  for (const char ch : held_out) {
+  for (const char ch : text) {
     if (IsLetter(ch)) numbers.push_back(static_cast<std::uint8_t>((ch | 0x20) - 'a'));
   }
-  const double threshold = internal::PairScorer::QuickThresholdValue;
-  std::size_t english = 0;
-  std::size_t english_below = 0;
-  for (std::size_t i = 0; i + 25 <= numbers.size(); i += 25, ++english) {
-    english_below += internal::TrigramScore(model, &numbers[i], 25) < threshold;
+  return numbers;
+}
+
+// The shares behind the dictionary attack's stages (crack_scorer.h): how its
+// period score falls for English periods, for wrong pairs (random letters)
+// and for the openings of the tuning set, at each threshold.
+void ThresholdFigures(const std::string& held_out) {
+  using internal::PairScorer;
+  const PairScorer scorer("");
+  const auto score = [&](const std::uint8_t* letters, std::size_t count, bool& early) {
+    return scorer.PlainScore(letters, count, early);
+  };
+  struct Shares {
+    std::size_t count = 0, prose = 0, maybe = 0, early = 0;
+    void Add(double s, bool early_out) {
+      ++count;
+      prose += s >= PairScorer::ProseThreshold;
+      maybe += s >= PairScorer::MaybeThreshold;
+      early += early_out;
+    }
+  };
+  Shares english, random, opening;
+  const std::vector<std::uint8_t> numbers = NumbersOf(held_out);
+  bool early = false;
+  for (std::size_t i = 0; i + RekeyPeriod <= numbers.size(); i += RekeyPeriod) {
+    const double s = score(&numbers[i], RekeyPeriod, early);
+    english.Add(s, early);
   }
   std::mt19937 rng(3);
-  NullAlphabetLog log;
-  std::string plain = Stretch(held_out, 200, rng);
-  const internal::PairScorer scorer(EncipherText(plain, "lighthouse", PlainAlphabet, log));
-  std::size_t wrong = 200000;
-  std::size_t wrong_above = 0;
-  std::array<std::uint8_t, 200> letters;
-  for (std::size_t i = 0; i < wrong; ++i) {
-    const std::string key = RandomKey(rng, 3 + rng() % 10);
-    const Alphabet first = KeyMixer(key).Mix(Alphabet{});
-    wrong_above += scorer.QuickScore(first, letters.data()) >= threshold;
+  std::array<std::uint8_t, RekeyPeriod> letters;
+  for (int i = 0; i < 400000; ++i) {
+    for (std::uint8_t& letter : letters) letter = static_cast<std::uint8_t>(rng() % 26);
+    const double s = score(letters.data(), RekeyPeriod, early);
+    random.Add(s, early);
   }
+  for (int i = 0; i < 20000; ++i) {
+    const std::vector<std::uint8_t> start =
+        NumbersOf(openings::Opening(openings::Set::Tuning, rng));
+    const double s = score(start.data(), RekeyPeriod, early);
+    opening.Add(s, early);
+  }
+  const auto pct = [](std::size_t part, std::size_t whole) { return 100.0 * part / whole; };
   std::printf(
-      "quick-score threshold %.2f: %.2f%% of %zu English periods below, %.3f%% of %zu "
-      "wrong pairs above\n",
-      threshold, 100.0 * english_below / english, english, 100.0 * wrong_above / wrong, wrong);
+      "crack's period score (trigrams clamped at %.2f), %zu English periods, %zu random, %zu "
+      "openings of the tuning set:\n",
+      PairScorer::TrigramClamp / 1000.0, english.count, random.count, opening.count);
+  std::printf("  below the prose threshold %.3f: English %.3f%%; random above it: %.3f%%\n",
+              PairScorer::ProseThreshold / 1000.0,
+              pct(english.count - english.prose, english.count), pct(random.prose, random.count));
+  std::printf("  at or above the maybe threshold %.3f: openings %.1f%%, random %.2f%%\n",
+              PairScorer::MaybeThreshold / 1000.0, pct(opening.maybe, opening.count),
+              pct(random.maybe, random.count));
+  std::printf(
+      "  stopped after %zu letters (below %.2f): random %.1f%%, English %.3f%%, openings %.2f%%\n",
+      PairScorer::EarlyLetters, PairScorer::EarlyThreshold / 1000.0,
+      pct(random.early, random.count), pct(english.early, english.count),
+      pct(opening.early, opening.count));
+}
+
+// One row of the crack table: how often the true pair (or one that gives
+// the same plain text) ranks first, how often the run says it is solved
+// and is right, and says so wrongly.
+struct CrackRow {
+  int first = 0;
+  int solved = 0;
+  int wrongly_solved = 0;
+  double seconds = 0;
+};
+
+template <typename MakePlain>
+CrackRow CrackTrials(const std::vector<std::string>& keys, const std::vector<std::string>& prekeys,
+                     int trials, std::mt19937& rng, MakePlain make_plain) {
+  NullAlphabetLog log;
+  CrackRow row;
+  const auto start = Clock::now();
+  for (int trial = 0; trial < trials; ++trial) {
+    const std::string plain = make_plain();
+    const std::string& key = keys[rng() % keys.size()];
+    const std::string& prekey = prekeys[rng() % prekeys.size()];
+    const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
+    CrackOptions options;
+    options.top = 1;
+    const CrackResult result = Crack(cipher, keys, prekeys, options);
+    // An equivalent pair that gives the same plain text counts too.
+    const auto& best = result.candidates.front();
+    const bool right =
+        DecipherText(cipher, best.key, PrekeyAlphabet(best.prekey).view(), log) == plain;
+    row.first += right;
+    row.solved += right && result.solved;
+    row.wrongly_solved += !right && result.solved;
+  }
+  row.seconds = Seconds(start) / trials;
+  return row;
 }
 
 void CrackTable(const std::string& held_out, const char* words_path) {
@@ -255,26 +380,26 @@ void CrackTable(const std::string& held_out, const char* words_path) {
       "crack: key from %zu words, pre-key from %zu words (%zu pairs a text), %d texts "
       "each:\n",
       keys.size(), prekeys.size(), keys.size() * prekeys.size(), Trials);
-  std::printf("  letters  true pair first  (time per text)\n");
+  std::printf("  | letters | true pair first | said solved, rightly | wrongly | time per text |\n");
+  std::printf("  |---|---|---|---|---|\n");
   std::mt19937 rng(11);
-  NullAlphabetLog log;
+  const auto print = [&](const std::string& name, const CrackRow& row) {
+    std::printf("  | %s | %.1f%% | %.1f%% | %.1f%% | %.2f s |\n", name.c_str(),
+                100.0 * row.first / Trials, 100.0 * row.solved / Trials,
+                100.0 * row.wrongly_solved / Trials, row.seconds);
+  };
   for (const std::size_t length : {25u, 35u, 50u, 100u, 200u, 400u}) {
-    int first = 0;
-    const auto start = Clock::now();
-    for (int trial = 0; trial < Trials; ++trial) {
-      const std::string plain = Stretch(held_out, length, rng);
-      const std::string& key = keys[rng() % keys.size()];
-      const std::string& prekey = prekeys[rng() % prekeys.size()];
-      const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
-      CrackOptions options;
-      options.top = 1;
-      const CrackResult result = Crack(cipher, keys, prekeys, options);
-      // An equivalent pair that gives the same plain text counts too.
-      const auto& best = result.candidates.front();
-      first += DecipherText(cipher, best.key, PrekeyAlphabet(best.prekey).view(), log) == plain;
-    }
-    std::printf("  %7zu  %6.1f%%  (%.2f s)\n", length, 100.0 * first / Trials,
-                Seconds(start) / Trials);
+    print(std::to_string(length),
+          CrackTrials(keys, prekeys, Trials, rng, [&] { return Stretch(held_out, length, rng); }));
+  }
+  // Texts whose first letters are not prose: an opening of the held-out set
+  // of openings (e-mail subjects and headers, lists, paths, headings,
+  // code, records), then prose.
+  for (const std::size_t length : {200u, 400u}) {
+    print(std::to_string(length) + " after an opening that is not prose",
+          CrackTrials(keys, prekeys, Trials, rng, [&] {
+            return openings::Opening(openings::Set::HeldOut, rng) + Stretch(held_out, length, rng);
+          }));
   }
 }
 
@@ -372,6 +497,16 @@ void Frequencies(const std::string& held_out) {
   }
 }
 
+int Thresholds(const std::string& held_out) {
+  ThresholdFigures(held_out);
+  return 0;
+}
+
+int CrackTableOnly(const std::string& held_out, const char* words_path) {
+  CrackTable(held_out, words_path);
+  return 0;
+}
+
 int Tables(const std::string& held_out, const char* words_path) {
   Frequencies(held_out);
   ThresholdFigures(held_out);
@@ -387,8 +522,7 @@ int Tables(const std::string& held_out, const char* words_path) {
 // last letters of one), exactly one period, or anywhere.
 enum class Placing { WholePeriod, ExactlyOnePeriod, Anywhere };
 
-std::size_t PlaceCrib(Placing placing, std::size_t length, std::size_t letters,
-                      std::mt19937& rng) {
+std::size_t PlaceCrib(Placing placing, std::size_t length, std::size_t letters, std::mt19937& rng) {
   for (;;) {
     const std::size_t offset = rng() % (letters - length + 1);
     const std::size_t place = offset % RekeyPeriod;
@@ -430,7 +564,8 @@ void SearchRow(const std::string& held_out, const std::vector<std::string>& word
     const std::string key =
         cell.shortest_key == 0
             ? words[rng() % words.size()]
-            : RandomKey(rng, cell.shortest_key + rng() % (cell.longest_key - cell.shortest_key + 1));
+            : RandomKey(rng,
+                        cell.shortest_key + rng() % (cell.longest_key - cell.shortest_key + 1));
     const std::string prekey = RandomKey(rng, rng() % 13);
     const std::string cipher = EncipherText(plain, key, PrekeyAlphabet(prekey).view(), log);
     const std::string letters = LettersOf(plain);
@@ -444,9 +579,8 @@ void SearchRow(const std::string& held_out, const std::vector<std::string>& word
     const CribResult result = SolveCrib(query);
     longest_time = std::max(longest_time, Seconds(one));
     if (!result.solution) continue;
-    const bool right =
-        DecipherText(cipher, result.solution->key, result.solution->prekey_alphabet.view(), log) ==
-        plain;
+    const bool right = DecipherText(cipher, result.solution->key,
+                                    result.solution->prekey_alphabet.view(), log) == plain;
     recovered += right;
     wrong += !right;
     confirmed += right && result.verdict == CribVerdict::Confirmed;
@@ -479,8 +613,8 @@ int KeySearch(const std::string& held_out, const char* words_path) {
       {"35 letters at any offset", "random, 1 to 6 letters", 35, Placing::Anywhere, 1, 6},
       {"25 letters, exactly one period", "words of the list, --keys that list", 25,
        Placing::ExactlyOnePeriod, 0, 0},
-      {"25 letters, exactly one period", "random, 1 to 5 letters", 25, Placing::ExactlyOnePeriod,
-       1, 5},
+      {"25 letters, exactly one period", "random, 1 to 5 letters", 25, Placing::ExactlyOnePeriod, 1,
+       5},
       {"35 letters at any offset", "random, 7 to 30 letters", 35, Placing::Anywhere, 7, 30},
       {"25 letters, exactly one period", "random, 7 to 30 letters", 25, Placing::ExactlyOnePeriod,
        7, 30},
@@ -520,6 +654,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "speed" && argc == 3) return Speed(ReadFile(argv[2]));
   if (mode == "tables" && argc == 4) return Tables(ReadFile(argv[2]), argv[3]);
+  if (mode == "thresholds" && argc == 3) return Thresholds(ReadFile(argv[2]));
+  if (mode == "crack-table" && argc == 4) return CrackTableOnly(ReadFile(argv[2]), argv[3]);
   if (mode == "attack" && argc == 4) return Attack(ReadFile(argv[2]), argv[3]);
   if (mode == "key-search" && argc == 4) return KeySearch(ReadFile(argv[2]), argv[3]);
   std::fprintf(stderr,

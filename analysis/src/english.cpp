@@ -64,6 +64,12 @@ double EnglishScore(std::string_view text) {
 
 double EnglishScoreFloor() { return internal::English().quadgram_floor; }
 
+double RandomLettersLog10Chance(std::uint64_t letters, double score) {
+  if (letters < 25 || score < -6.5) return 0;
+  const auto n = static_cast<double>(letters);
+  return -(0.5 + 0.08 * n) - 0.1 * n * (score + 6.5);
+}
+
 double ChiSquaredFromEnglish(const std::array<std::uint64_t, 26>& counts) {
   double total = 0;
   for (const std::uint64_t c : counts) total += static_cast<double>(c);

@@ -235,16 +235,22 @@ TAVLOCK_ALWAYS_INLINE Turns<FromOrder, KeyLength> Begin(const KeySchedule& sched
 }
 
 // A whole derivation: reads from[0..26) by position, writes to[0..26). The
-// two must not overlap.
-template <std::size_t KeyLength = AnyKeyLength>
-TAVLOCK_ALWAYS_INLINE void Derive(const KeySchedule& schedule, const char* from, char* to) {
+// two must not overlap. With `positions`, also writes where each letter
+// stands in the result: positions[letter - 'A'].
+template <std::size_t KeyLength = AnyKeyLength, bool WithPositions = false>
+TAVLOCK_ALWAYS_INLINE void Derive(const KeySchedule& schedule, const char* from, char* to,
+                                  std::uint8_t* positions = nullptr) {
   std::array<char, AlphabetSize> chosen;
   Turns<Order::ByPosition, KeyLength> turns =
       Begin<Order::ByPosition, KeyLength>(schedule, from, chosen.data());
+  const auto put = [&](std::size_t pos, char letter) {
+    to[pos] = letter;
+    if constexpr (WithPositions) positions[letter - 'A'] = static_cast<std::uint8_t>(pos);
+  };
   if constexpr (KeyLength == AnyKeyLength) {
     turns.Finish();
     const std::uint8_t* const turn_at = schedule.turn_at().data();
-    for (std::size_t pos = 0; pos < AlphabetSize; ++pos) to[pos] = chosen[turn_at[pos]];
+    for (std::size_t pos = 0; pos < AlphabetSize; ++pos) put(pos, chosen[turn_at[pos]]);
   } else {
     // Each letter goes to its place in the result, known when this is
     // compiled, right after its turn, from the register the turn left it
@@ -254,13 +260,13 @@ TAVLOCK_ALWAYS_INLINE void Derive(const KeySchedule& schedule, const char* from,
 #if defined(__GNUC__)
 #pragma GCC unroll 26
 #endif
-    for (std::size_t turn = 0; turn < fixed; ++turn) to[place[turn]] = chosen[turn];
+    for (std::size_t turn = 0; turn < fixed; ++turn) put(place[turn], chosen[turn]);
 #if defined(__GNUC__)
 #pragma GCC unroll 26
 #endif
     for (std::size_t turn = fixed; turn < AlphabetSize; ++turn) {
       turns.TakeOne();
-      to[place[turn]] = chosen[turn];
+      put(place[turn], chosen[turn]);
     }
   }
 }

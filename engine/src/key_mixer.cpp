@@ -26,4 +26,11 @@ Alphabet KeyMixer::Mix(const Alphabet& from) const {
   return to;
 }
 
+Alphabet KeyMixer::Mix(const Alphabet& from,
+                       std::array<std::uint8_t, AlphabetSize>& positions) const {
+  Alphabet to;
+  state_->Mix(from.view().data(), LettersOf(to), positions.data());
+  return to;
+}
+
 }  // namespace tavlock

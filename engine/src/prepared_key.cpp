@@ -9,8 +9,11 @@
 namespace tavlock {
 namespace {
 
-// A whole derivation, for one key length or for any.
+// A whole derivation, for one key length or for any, with or without the
+// letters' positions.
 using Derivation = void (*)(const KeySchedule& schedule, const char* from, char* to);
+using DerivationWithPositions = void (*)(const KeySchedule& schedule, const char* from, char* to,
+                                         std::uint8_t* positions);
 
 #if TAVLOCK_VECTOR_PASS
 // The derivation specialised for a key of `KeyLength` letters, 2 to 26
@@ -30,19 +33,43 @@ TAVLOCK_VECTOR_TARGET void DeriveForLength(const KeySchedule& schedule, const ch
   Derive<KeyLength>(schedule, from, to);
 }
 
+// The same writing each letter's position as it places the letter: stores
+// that sit beside the turns' chain, where a search of the result for each
+// letter afterwards would cost what the derivation does (the dictionary
+// attack's per-pair figures in analysis_bench speed).
+template <std::size_t KeyLength>
+TAVLOCK_VECTOR_TARGET void DeriveForLengthWithPositions(const KeySchedule& schedule,
+                                                        const char* from, char* to,
+                                                        std::uint8_t* positions) {
+  Derive<KeyLength, true>(schedule, from, to, positions);
+}
+
 template <std::size_t... Longer>
 constexpr auto ForEachLength(std::index_sequence<Longer...>) {
   return std::array<Derivation, sizeof...(Longer)>{&DeriveForLength<Longer + 2>...};
+}
+
+template <std::size_t... Longer>
+constexpr auto ForEachLengthWithPositions(std::index_sequence<Longer...>) {
+  return std::array<DerivationWithPositions, sizeof...(Longer)>{
+      &DeriveForLengthWithPositions<Longer + 2>...};
 }
 
 // Indexed by key length minus 2. A one-letter key leaves nothing to unroll:
 // each turn waits for the letter the one before chose, and the derivation
 // for any length has its own way with that.
 constexpr auto ForLength = ForEachLength(std::make_index_sequence<AlphabetSize - 1>{});
+constexpr auto ForLengthWithPositions =
+    ForEachLengthWithPositions(std::make_index_sequence<AlphabetSize - 1>{});
 #endif
 
 void DeriveForAnyLength(const KeySchedule& schedule, const char* from, char* to) {
   Derive(schedule, from, to);
+}
+
+void DeriveForAnyLengthWithPositions(const KeySchedule& schedule, const char* from, char* to,
+                                     std::uint8_t* positions) {
+  Derive<AnyKeyLength, true>(schedule, from, to, positions);
 }
 
 }  // namespace
@@ -53,9 +80,13 @@ PreparedKey::PreparedKey(std::u16string_view key) : schedule_(key) { ChooseDeriv
 
 void PreparedKey::ChooseDerivation() {
   derive_ = &DeriveForAnyLength;
+  derive_with_positions_ = &DeriveForAnyLengthWithPositions;
 #if TAVLOCK_VECTOR_PASS
   const std::size_t length = schedule_.length();
-  if (UseVectorPath() && length >= 2) derive_ = ForLength[length - 2];
+  if (UseVectorPath() && length >= 2) {
+    derive_ = ForLength[length - 2];
+    derive_with_positions_ = ForLengthWithPositions[length - 2];
+  }
 #endif
 }
 

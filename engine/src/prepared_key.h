@@ -3,6 +3,7 @@
 // derive through one.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "key_schedule.h"
@@ -18,6 +19,11 @@ class PreparedKey {
   // Reads from[0..26), a permutation of A to Z (not checked here), and
   // writes its derivation to to[0..26). The two must not overlap.
   void Mix(const char* from, char* to) const { derive_(schedule_, from, to); }
+  // The same, and where each letter stands in the result:
+  // positions[letter - 'A'].
+  void Mix(const char* from, char* to, std::uint8_t* positions) const {
+    derive_with_positions_(schedule_, from, to, positions);
+  }
 
   const KeySchedule& schedule() const { return schedule_; }
 
@@ -26,6 +32,8 @@ class PreparedKey {
 
   KeySchedule schedule_;
   void (*derive_)(const KeySchedule& schedule, const char* from, char* to);
+  void (*derive_with_positions_)(const KeySchedule& schedule, const char* from, char* to,
+                                 std::uint8_t* positions);
 };
 
 }  // namespace tavlock

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "analysis_test_support.h"
+#include "tavlock/analysis/key_patterns.h"
 
 namespace {
 
@@ -121,6 +124,132 @@ TEST(Crack, EmptyListsAndLetterlessTextsGiveNoFalseWinner) {
       Crack("1234 -- 5678", std::vector<std::string>{"one", "two", "three"}, {});
   ASSERT_EQ(flat.candidates.size(), 3u);
   EXPECT_EQ(flat.candidates.front().score, flat.candidates.back().score);
+}
+
+// The parts of one search try every pair once between them, and their
+// results merge into the single run's, whatever the number of parts.
+TEST_F(CrackFixture, PartsCoverTheSearchOnceAndMergeIntoTheSingleRun) {
+  CrackOptions options;
+  options.top = 40;
+  const CrackResult whole = Crack(cipher_, keys_, prekeys_, options);
+  for (std::uint32_t count = 1; count <= 7; ++count) {
+    std::vector<CrackResult> parts;
+    std::uint64_t pairs = 0;
+    for (std::uint32_t index = 0; index < count; ++index) {
+      options.part = {index, count};
+      options.threads = 1 + index % 3;
+      parts.push_back(Crack(cipher_, keys_, prekeys_, options));
+      pairs += parts.back().pairs_tried;
+      EXPECT_EQ(parts.back().pairs_in_search, whole.pairs_total);
+      EXPECT_EQ(parts.back().search, whole.search);
+    }
+    EXPECT_EQ(pairs, whole.pairs_total) << count << " parts";
+    // Given in any order.
+    std::reverse(parts.begin(), parts.end());
+    const CrackResult merged = MergeCrackResults(parts);
+    EXPECT_EQ(merged.candidates, whole.candidates) << count << " parts";
+    EXPECT_EQ(merged.solved, whole.solved);
+    EXPECT_EQ(merged.pairs_tried, whole.pairs_total);
+  }
+}
+
+TEST_F(CrackFixture, MergingRefusesPartsMissingRepeatedOrOfAnotherSearch) {
+  CrackOptions options;
+  std::vector<CrackResult> parts;
+  for (std::uint32_t index = 0; index < 4; ++index) {
+    options.part = {index, 4};
+    parts.push_back(Crack(cipher_, keys_, prekeys_, options));
+  }
+  const auto message = [](const std::vector<CrackResult>& given) -> std::string {
+    try {
+      MergeCrackResults(given);
+    } catch (const CrackMergeError& error) {
+      return error.what();
+    }
+    return "merged";
+  };
+  EXPECT_EQ(message({parts[0], parts[2]}), "parts 2 and 4 of 4 are missing");
+  EXPECT_EQ(message({parts[0], parts[1], parts[1], parts[2], parts[3]}),
+            "part 2 of 4 is given twice");
+  options.part = {3, 4};
+  CrackResult other = Crack(cipher_, keys_, {}, options);  // another pre-key list
+  EXPECT_EQ(message({parts[0], parts[1], parts[2], other}),
+            "the parts are not of one search: their lists, texts or counts of candidates differ");
+  EXPECT_EQ(message({parts[0], parts[1], parts[2], parts[3]}), "merged");
+  options.part = {4, 4};
+  EXPECT_THROW(Crack(cipher_, keys_, prekeys_, options), std::invalid_argument);
+}
+
+// The verdict says solved only when the best pair reads as English beyond
+// what chance gives among the pairs tried.
+TEST_F(CrackFixture, IsSolvedOnlyWhenTheBestPairReadsAsEnglishBeyondChance) {
+  const CrackResult found = Crack(cipher_, keys_, prekeys_);
+  EXPECT_TRUE(found.solved);
+  EXPECT_GE(found.candidates.front().score,
+            CrackSolvedScore(found.scored_letters, found.pairs_in_search));
+  // Without the key in the list, the best is garbage, and not solved.
+  std::vector<std::string> without = keys_;
+  without.erase(without.begin() + 123);
+  const CrackResult lost = Crack(cipher_, without, prekeys_);
+  ASSERT_FALSE(lost.candidates.empty());
+  EXPECT_FALSE(lost.solved);
+  // 25 letters are too few to tell English from chance among 12,000 pairs.
+  tavlock::NullAlphabetLog log;
+  const std::string short_cipher =
+      tavlock::EncipherText(analysis_test::Prose().substr(0, 30), "lighthouse",
+                            tavlock::MixAlphabet("ferry", tavlock::PlainAlphabet, log).view(), log);
+  EXPECT_FALSE(Crack(short_cipher, keys_, prekeys_).solved);
+  EXPECT_GT(CrackSolvedScore(25, 12000), -4.5);
+  EXPECT_EQ(CrackSolvedScore(200, 12000), -5.5);
+  EXPECT_EQ(CrackSolvedScore(24, 1), std::numeric_limits<double>::infinity());
+}
+
+// A text that opens with something other than prose (a subject line, a
+// path) has its pair found from its second period.
+TEST_F(CrackFixture, FindsThePairOfATextThatOpensWithoutProse) {
+  tavlock::NullAlphabetLog log;
+  const tavlock::Alphabet prekey_alphabet =
+      tavlock::MixAlphabet("ferry", tavlock::PlainAlphabet, log);
+  for (const char* opening : {"Re: Fwd: [PATCH v3 07/12] xfs: fix qgroup rbtree\n",
+                              "/usr/share/doc/tavlock/README.gz\n"}) {
+    const std::string cipher = tavlock::EncipherText(
+        opening + analysis_test::Prose().substr(0, 260), "lighthouse", prekey_alphabet.view(), log);
+    const CrackResult result = Crack(cipher, keys_, prekeys_);
+    ASSERT_FALSE(result.candidates.empty());
+    EXPECT_EQ(result.candidates[0].key, "lighthouse") << opening;
+    EXPECT_EQ(result.candidates[0].prekey, "ferry") << opening;
+    EXPECT_TRUE(result.solved) << opening;
+  }
+}
+
+// Equivalent keys score alike; the earlier in the list ranks first.
+TEST_F(CrackFixture, EqualScoresRankInListOrder) {
+  // A key of the same pattern as "lighthouse": its turns take the same
+  // positions.
+  tavlock::NullAlphabetLog log;
+  std::string twin;
+  for (const KeyPattern& pattern : KeysBetween(
+           tavlock::Alphabet{}, tavlock::MixAlphabet("lighthouse", tavlock::PlainAlphabet, log))) {
+    if (pattern.Length() != 10) continue;
+    twin = "lighthouse";
+    for (std::size_t i = 0; i < 10 && twin == "lighthouse"; ++i) {
+      for (const char letter : pattern.letters[i]) {
+        if (letter != twin[i]) {
+          twin[i] = letter;
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_NE(twin, "lighthouse");
+  ASSERT_TRUE(EquivalentKeys(twin, "lighthouse"));
+  std::vector<std::string> keys = keys_;
+  keys.insert(keys.begin() + 5, twin);
+  CrackOptions options;
+  options.top = 1;
+  const CrackResult result = Crack(cipher_, keys, prekeys_, options);
+  ASSERT_EQ(result.candidates.size(), 1u);
+  EXPECT_EQ(result.candidates[0].key, twin);
 }
 
 TEST(CleanCandidates, DropsLetterlessEntriesAndDuplicatesAfterCleaning) {

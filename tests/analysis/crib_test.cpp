@@ -297,9 +297,10 @@ INSTANTIATE_TEST_SUITE_P(Stretches, CribCoverageTable,
                              CoverageCase{50, 10, {{2, 0, 10}}, 50, 40, 40},
                              // 30 letters of the text's first period and the next.
                              CoverageCase{0, 30, {{0, 0, 25}, {1, 0, 5}}, std::nullopt, 20, 20}),
-    [](const testing::TestParamInfo<CoverageCase>& info) {
-      return "At" + std::to_string(info.param.offset) + "Len" + std::to_string(info.param.length);
-    });
+                         [](const testing::TestParamInfo<CoverageCase>& info) {
+                           return "At" + std::to_string(info.param.offset) + "Len" +
+                                  std::to_string(info.param.length);
+                         });
 
 // The keys of a list are tried from a period the crib pins down, whatever
 // their length, and the solution names the entries equivalent to its key.
@@ -401,10 +402,10 @@ TEST(CribVerdicts, AKeyTheCribDeterminesNeedsNoEnglishAroundIt) {
 
 TEST(CribVerdicts, NeededLettersGrowWithTheSearch) {
   EXPECT_EQ(CribNeededLetters(1), 25u);
-  EXPECT_EQ(CribNeededLetters(12), 25u);
-  EXPECT_EQ(CribNeededLetters(10'000), 40u);
+  EXPECT_EQ(CribNeededLetters(12), 26u);
+  EXPECT_EQ(CribNeededLetters(10'000), 42u);
   // Every key of up to 6 letters.
-  EXPECT_EQ(CribNeededLetters(174'034'276), 68u);
+  EXPECT_EQ(CribNeededLetters(174'034'276), 66u);
 }
 
 TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {

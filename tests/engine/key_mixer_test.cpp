@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tavlock/cipher.h"
+#include "tavlock/cipher_rules.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ TEST_P(KeyMixerByLength, DerivesWhatMixAlphabetDerives) {
       for (int step = 0; step < 3; ++step) {
         const Alphabet want = tavlock::MixAlphabet(key, from.view(), log);
         ASSERT_EQ(mixer.Mix(from), want) << key << " from " << from.view();
+        // And with each letter's position, as the attack asks for them.
+        std::array<std::uint8_t, tavlock::AlphabetSize> positions{};
+        ASSERT_EQ(mixer.Mix(from, positions), want) << key << " from " << from.view();
+        ASSERT_EQ(positions, tavlock::PositionsOf(want)) << key << " from " << from.view();
         from = want;
       }
     }

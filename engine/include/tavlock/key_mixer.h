@@ -1,6 +1,8 @@
 // One key made ready to derive alphabets from any alphabets.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,7 +24,12 @@ class KeyMixer {
   ~KeyMixer();
 
   // The alphabet the key derives from `from`. Allocates nothing.
-  Alphabet Mix(const Alphabet& from) const;
+  [[nodiscard]] Alphabet Mix(const Alphabet& from) const;
+  // The same, and where each letter stands in it: positions[n] is the
+  // position (from 0) of letter n (0 for "A"), as PositionsOf gives
+  // (cipher_rules.h), found as the derivation places the letters.
+  [[nodiscard]] Alphabet Mix(const Alphabet& from,
+                             std::array<std::uint8_t, AlphabetSize>& positions) const;
 
  private:
   class State;
