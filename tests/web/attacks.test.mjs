@@ -97,21 +97,23 @@ describe('the dictionary attack', () => {
     await status.filter({ hasText: /^All / }).waitFor({ timeout: 120000 });
     const expected = JSON.parse(cli(['crack', '--json', '--top', '10'], cipher).toString('utf8'));
     assert.match(await status.textContent(), new RegExp(`^All ${expected.pairs_total.toLocaleString('en-US')} pairs tried`));
-    // The tool scores in full the pairs whose first period reads as English
-    // and the best 2,048 others of the whole search; each part of the split
-    // does so for its own pairs, so the page scores in full every pair the
-    // tool does, and more. The best pair is the same, and every pair of the
-    // tool's ranking that scores above the page's last is in the page's.
+    // The parts merge into what one run over every pair gives.
     const rows = await crackRows();
     // The tool's JSON gives scores to 4 places, the page to 3.
-    const sameScore = (shown, score) => Math.abs(Number(shown) - score) <= 0.00051;
-    const best = expected.candidates[0];
-    assert.deepEqual([rows[0][0], rows[0][2], rows[0][3]], ['1', best.prekey || '-', best.key]);
-    assert.ok(sameScore(rows[0][1], best.score));
-    const last = Number(rows.at(-1)[1]);
-    for (const c of expected.candidates.filter((candidate) => candidate.score > last + 0.00051)) {
-      assert.ok(rows.some((row) => row[3] === c.key && sameScore(row[1], c.score)), `${c.key} is missing`);
-    }
+    assert.equal(rows.length, expected.candidates.length);
+    expected.candidates.forEach((c, i) => {
+      assert.deepEqual([rows[i][0], rows[i][2], rows[i][3]], [String(c.rank), c.prekey || '-', c.key]);
+      assert.ok(Math.abs(Number(rows[i][1]) - c.score) <= 0.00051, `${rows[i][1]} against ${c.score}`);
+    });
+    assert.match(await status.textContent(), / Solved: the best pair's plain text reads as English/);
+  });
+
+  test('a text whose keys are not in the lists is not solved', async () => {
+    await ui.cipher.fill(cli(['encrypt', '-k', 'qxzvbkwjqp', '-p', 'zzqvx'], plain).toString('utf8'));
+    await page.getByRole('combobox', { name: 'Pre-keys' }).selectOption('none');
+    await page.getByRole('button', { name: 'Crack', exact: true }).click();
+    await page.locator('#CrackStatus', { hasText: / Not solved: no pair reads as English beyond what chance gives/ })
+      .waitFor({ timeout: 120000 });
   });
 
   test('shows its progress, and Cancel keeps the best pairs of the parts finished', async () => {
@@ -133,7 +135,9 @@ describe('the dictionary attack', () => {
     assert.ok(Number(await progress.getAttribute('value')) > 0);
     await page.getByRole('button', { name: 'Cancel the crack' }).click();
     await status.filter({ hasText: /^Cancelled after / }).waitFor();
-    const [, tried, total] = /^Cancelled after ([\d,]+) of ([\d,]+) pairs; these are the best so far\.$/
+    // The best so far is the planted pair, whose English shows against every
+    // pair of the search.
+    const [, tried, total] = /^Cancelled after ([\d,]+) of ([\d,]+) pairs; these are the best so far\. Solved: /
       .exec(await status.textContent());
     const count = (text) => Number(text.replace(/,/g, ''));
     assert.ok(count(tried) > 0 && count(tried) < count(total));

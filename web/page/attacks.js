@@ -3,8 +3,10 @@
 // per processor, its pairs split into parts as `tavlock-cli crack --node I/N`
 // splits them among machines (crackPartCount is the one place the split is
 // chosen). Cancel stops the dictionary attack at once and keeps the best of
-// the parts finished. The verdicts are the engine's, worded as the tool
-// words them (cribVerdict and crackVerdict are the one place they are).
+// the parts finished. The parts' results merge in the engine
+// (analysis::MergeCrackResults) into what one search over every pair gives.
+// The verdicts are the engine's, worded as the tool words them (cribVerdict
+// and crackVerdict are the one place they are).
 //
 // Defines: Attacks, defaultKeyListEntries.
 
@@ -83,18 +85,25 @@ function cribSolutionLines(s) {
   return lines;
 }
 
-// How far the dictionary attack went, as tavlock-cli crack says it. A
-// result that says whether the best pair solved the text gives that too.
-function crackVerdict({ pairsTried, pairsTotal, cancelled, candidates, seconds, workers, parts }) {
+// How far the dictionary attack went, and whether its best pair solved the
+// text (the engine's verdict: CrackResult::solved).
+function crackVerdict({ pairsTried, pairsInSearch, cancelled, candidates, solved, scoredLetters, seconds,
+  workers, parts }) {
   const done = cancelled
-    ? `Cancelled after ${formatCount(pairsTried)} of ${formatCount(pairsTotal)} pairs; these are the ` +
+    ? `Cancelled after ${formatCount(pairsTried)} of ${formatCount(pairsInSearch)} pairs; these are the ` +
       'best so far.'
-    : `All ${formatCount(pairsTotal)} pairs tried in ${seconds.toFixed(1)} s, shared out among ` +
+    : `All ${formatCount(pairsInSearch)} pairs tried in ${seconds.toFixed(1)} s, shared out among ` +
       `${counted(workers, 'worker')} in ${counted(parts, 'part')}.`;
   if (!candidates.length) return `${done} No pair to show.`;
-  if (candidates[0].solved === undefined) return done;
-  return `${done} ${candidates[0].solved ? 'The best pair reads as English: solved.'
-    : 'No pair reads as English: not solved.'}`;
+  if (solved) {
+    return `${done} Solved: the best pair's plain text reads as English, which no wrong pair of this ` +
+      'search would do but with a chance below 1 in 10,000.';
+  }
+  if (scoredLetters < 25) {
+    return `${done} Not solved: ${counted(scoredLetters, 'letter')} are too few to tell English from chance.`;
+  }
+  return `${done} Not solved: no pair reads as English beyond what chance gives among so many pairs; ` +
+    'the key or the pre-key may not be in the lists.';
 }
 
 class Attacks {
@@ -270,9 +279,9 @@ class Attacks {
       if (prekeys && !started[0].prekeys) throw new Refusal('The pre-key list holds no entry with a letter.');
       run.pairsTotal = pairsTotal;
       run.parts = crackPartCount(pairsTotal, this.workers);
-      await this.crackParts(run, top);
+      await this.crackParts(run);
       if (run.cancelled) return;
-      await this.showCrack(run, text, top);
+      await this.showCrack(run, text);
     } catch (error) {
       if (!run.cancelled) {
         ui.crackStatus.textContent = error instanceof Refusal ? error.message
@@ -289,7 +298,7 @@ class Attacks {
 
   // Every worker takes the next part until none is left; the progress bar
   // counts the pairs of the parts finished and of those under way.
-  crackParts(run, top) {
+  crackParts(run) {
     const ui = this.ui;
     const start = performance.now();
     const inFlight = new Map();
@@ -337,15 +346,20 @@ class Attacks {
     if (!run || run.cancelled) return;
     run.cancelled = true;
     for (const worker of run.workers) worker.terminate();
-    await this.showCrack(run, this.cipher.Cipher.content(), Number(this.ui.top.value));
+    await this.showCrack(run, this.cipher.Cipher.content());
   }
 
-  async showCrack(run, text, top) {
-    const candidates = await this.engine.call('mergeCrackParts', {
-      parts: run.finished, top, text: headOf(text),
+  async showCrack(run, text) {
+    const merged = await this.engine.call('mergeCrackParts', {
+      parts: run.finished, cancelled: run.cancelled, text: headOf(text),
     });
+    if (merged.error) {
+      this.ui.crackStatus.textContent = `The parts of the search do not merge: ${merged.error}.`;
+      return;
+    }
+    const candidates = merged.candidates;
     this.ui.crackStatus.textContent = crackVerdict({
-      pairsTried: run.pairsTried, pairsTotal: run.pairsTotal, cancelled: run.cancelled, candidates,
+      ...merged, pairsInSearch: merged.pairsInSearch || run.pairsTotal,
       seconds: run.seconds || 0, workers: run.workers.length, parts: run.parts,
     });
     if (!candidates.length) {

@@ -69,10 +69,10 @@ const calls = {
     if (crackJob) crackJob.delete();
     crackJob = null;
   },
-  // The parts' best, merged, each with the start of its plain text.
-  mergeCrackParts(engine, { parts, top, text }) {
-    const merged = engine.mergeCrackParts(parts, top);
-    for (const candidate of merged) {
+  // The parts' results merged, each candidate with the start of its plain text.
+  mergeCrackParts(engine, { parts, cancelled, text }) {
+    const merged = engine.mergeCrackParts(parts, cancelled);
+    for (const candidate of merged.candidates || []) {
       candidate.plainStart = plainStart(engine, text, candidate.key, candidate.prekeyAlphabet);
     }
     return merged;
