@@ -101,7 +101,9 @@ val TracePeriods(bool decipher, const val& text, const std::u16string& key,
 }
 
 // One derivation, turn by turn: MixAlphabet(key, from) as `tavlock-cli trace
-// --mix --json` shows it, with the pieces cut and the alphabet they join to.
+// --mix --json` shows it: {key, keyLetters, from, turns (each with the value
+// of the letter it reads), pieceLength, pieces (in the order cut), joined
+// (last piece first), alphabet}, or {error}.
 val TraceDerivation(const std::u16string& key, const std::string& from) {
   val result = val::object();
   try {
