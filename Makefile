@@ -10,7 +10,7 @@ ifeq ($(CI),true)
   CMAKE_ARGS += -DTAVLOCK_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test bench package screenshot clean
+.PHONY: all deps configure build run web test bench package screenshot screenshot-web clean
 
 all: build
 
@@ -26,9 +26,18 @@ build: configure
 run: build
 	$(BUILD_DIR)/ui/tavlock
 
+# The page alone: $(BUILD_DIR)/web/index.html, to open from disk in a browser.
+web: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tavlock_web
+	@echo "The page: $(abspath $(BUILD_DIR))/web/index.html"
+
 # Retakes the README's pictures of the window under openbox on Xvfb.
 screenshot: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/screenshot.sh
+
+# Retakes the README's picture of the page, in headless Chromium.
+screenshot-web: web
+	node web/screenshot.mjs $(BUILD_DIR)/web/index.html $(BUILD_DIR)/web-npm/node_modules docs/screenshot-web.png
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -45,6 +54,8 @@ clean:
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the fuzz targets for FUZZ_SECONDS each; each build in a folder of its own.
+# None of them builds the page: its C++ is the engine's and the analysis
+# library's, which these builds test natively, and `make test` tests the page.
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -59,12 +70,12 @@ SANITIZER_ENV = \
 # default RelWithDebInfo build does not, and warns differently.
 RELEASE_DIR ?= build-release
 build-release: deps
-	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTAVLOCK_WERROR=ON -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTAVLOCK_WERROR=ON -DTAVLOCK_BUILD_BENCH=OFF -DTAVLOCK_BUILD_WEB=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	cd $(RELEASE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L cli
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) $(CMAKE_ARGS) -DTAVLOCK_SANITIZE=ON -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) $(CMAKE_ARGS) -DTAVLOCK_SANITIZE=ON -DTAVLOCK_BUILD_BENCH=OFF -DTAVLOCK_BUILD_WEB=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -72,12 +83,12 @@ test-sanitize: deps
 # derives its alphabets on a thread of their own. (Qt is not built for it.)
 THREAD_DIR ?= build-thread
 test-thread: deps
-	@cmake -S . -B $(THREAD_DIR) $(CMAKE_ARGS) -DTAVLOCK_TSAN=ON -DTAVLOCK_BUILD_UI=OFF -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(THREAD_DIR) $(CMAKE_ARGS) -DTAVLOCK_TSAN=ON -DTAVLOCK_BUILD_UI=OFF -DTAVLOCK_BUILD_BENCH=OFF -DTAVLOCK_BUILD_WEB=OFF >/dev/null
 	@cmake --build $(THREAD_DIR) -j $(JOBS)
 	cd $(THREAD_DIR) && TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) $(CMAKE_ARGS) -DCMAKE_CXX_COMPILER=clang++ -DTAVLOCK_FUZZ=ON \
-	  -DTAVLOCK_BUILD_UI=OFF -DTAVLOCK_BUILD_TESTS=OFF -DTAVLOCK_BUILD_BENCH=OFF >/dev/null
+	  -DTAVLOCK_BUILD_UI=OFF -DTAVLOCK_BUILD_TESTS=OFF -DTAVLOCK_BUILD_BENCH=OFF -DTAVLOCK_BUILD_WEB=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target engine_fuzz cli_args_fuzz
 	@bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)

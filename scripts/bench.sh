@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Prints every benchmark figure: the engine micro-benchmarks, tavlock-cli against tr, and,
-# when it is built, the window benchmark. Figures only: a slow figure never fails this
-# script; it fails only when a benchmark could not be run.
+# Prints every benchmark figure: the engine micro-benchmarks, tavlock-cli against tr, the
+# attacks, and, when they are built, the page against tavlock-cli and the window benchmark.
+# Figures only: a slow figure never fails this script; it fails only when a benchmark could
+# not be run.
 #
 # Usage: scripts/bench.sh BUILD_DIR
 set -uo pipefail
@@ -45,6 +46,14 @@ if [[ -x $analysis_bench ]]; then
 else
   echo "bench: $analysis_bench not found; build the analysis_bench target first" >&2
   failed+=("attacks (crib, crack)")
+fi
+
+# The page in Chromium against tavlock-cli: Encrypt of 10 MB, the dictionary
+# attack on every processor, and the longest main-thread task of each.
+page=$build_dir/web/index.html
+if [[ -f $page ]]; then
+  step "the page (Chromium)" env TAVLOCK_PAGE="$page" TAVLOCK_CLI="$build_dir/cli/tavlock-cli" \
+    TAVLOCK_NODE_MODULES="$build_dir/web-npm/node_modules" node "$here/../bench/web/page_bench.mjs"
 fi
 
 ui_bench=$build_dir/bench/ui/ui_bench

@@ -19,9 +19,15 @@ packages=(
   openbox xdotool dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
+  # the page: emscripten (its JavaScript tools want Debian's acorn), node for
+  # putting the page together and for its browser tests, Chromium to run them in
+  emscripten node-acorn nodejs chromium
   # packaging and its checks; the icon renderings and the screenshot
   dpkg-dev file fakeroot desktop-file-utils appstream man-db groff-base librsvg2-bin imagemagick x11-utils
 )
+
+# npm comes with Debian's own package, or inside a node from elsewhere.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a temporary folder,
 # unpacks it there and checks what it holds.
-#   check-deb.sh CPACK CPACK_CONFIG VERSION WITH_CLI WITH_WINDOW
-# WITH_CLI and WITH_WINDOW are 1 when that program is built, 0 otherwise.
+#   check-deb.sh CPACK CPACK_CONFIG VERSION WITH_CLI WITH_WINDOW WITH_PAGE
+# WITH_CLI, WITH_WINDOW and WITH_PAGE are 1 when that program (or the page)
+# is built, 0 otherwise.
 set -euo pipefail
 
-cpack="$1" config="$2" version="$3" with_cli="$4" with_window="$5"
+cpack="$1" config="$2" version="$3" with_cli="$4" with_window="$5" with_page="$6"
 app_id=io.github.tavlock.Tavlock
 
 tmp="$(mktemp -d)"
@@ -68,6 +69,9 @@ if [ "$with_window" = 1 ]; then
     "usr/share/icons/hicolor/48x48/apps/$app_id.png"
     "usr/share/icons/hicolor/256x256/apps/$app_id.png"
   )
+fi
+if [ "$with_page" = 1 ]; then
+  expected+=(usr/share/tavlock/web/index.html)
 fi
 
 dpkg-deb --contents "$deb" >"$tmp/contents"

@@ -1,0 +1,186 @@
+// The charts of the last pass, drawn with Chart.js: the letter frequencies of
+// the plain text, the cipher text and English side by side; the index of
+// coincidence of each period of 25 letters; and the index of coincidence by
+// trial period length (the columns test that finds a Vigenère key's length).
+// The engine counts; this script only draws what it gives, and writes each
+// chart's numbers into a table for those who cannot see the chart.
+//
+// Defines: Charts.
+
+const ChartColours = {
+  plain: '#1f4fa3',
+  cipher: '#b4531f',
+  english: '#5b6270',
+  even: '#8a8f98',
+};
+const ShownPeriods = 200;
+const TrialLengths = 30;
+const TrialLetters = 100000;
+
+class Charts {
+  constructor(engine) {
+    this.engine = engine;
+    this.english = null;
+    this.charts = {};
+    this.waiting = {};
+    this.intro = document.getElementById('ChartsIntro');
+    Chart.defaults.font.size = 14;
+    Chart.defaults.color = '#1a1a1a';
+    Chart.defaults.animation = false;
+    Chart.defaults.maintainAspectRatio = false;
+  }
+
+  async showPass(pass, alphabet) {
+    if (!this.english) this.english = await this.engine.call('english');
+    const plainText = pass.decipher ? pass.output : pass.input;
+    const cipherText = pass.decipher ? pass.input : pass.output;
+    const measure = (text) => this.engine.call('letterStatistics', {
+      text, periods: ShownPeriods, trialLengths: TrialLengths, trialLetters: TrialLetters,
+    });
+    const [plain, cipher] = [await measure(plainText), await measure(cipherText)];
+    this.intro.textContent = `The last text ${pass.decipher ? 'deciphered' : 'enciphered'}: ` +
+      `${counted(plain.letters, 'letter')}. Index of coincidence of the whole text: plain ` +
+      `${icText(plain.ic)}, cipher ${icText(cipher.ic)} (English about ${icText(this.english.ic)}, ` +
+      `letters spread evenly ${icText(this.english.evenIc)}). Chi-squared distance from English: ` +
+      `plain ${plain.chiSquared.toFixed(1)}, cipher ${cipher.chiSquared.toFixed(1)}.`;
+    this.drawFrequencies([...alphabet], plain, cipher);
+    this.drawPeriods(plain, cipher);
+    this.drawTrials(plain, cipher);
+  }
+
+  drawFrequencies(letters, plain, cipher) {
+    const share = (stats) => stats.counts.map((n) => (stats.letters ? (100 * n) / stats.letters : 0));
+    const series = [
+      { label: 'Plain text', data: share(plain), colour: ChartColours.plain },
+      { label: 'Cipher text', data: share(cipher), colour: ChartColours.cipher },
+      { label: 'English', data: this.english.shares.map((s) => 100 * s), colour: ChartColours.english },
+    ];
+    this.draw('FrequencyChart', {
+      type: 'bar',
+      data: {
+        labels: letters,
+        datasets: series.map((s) => ({ label: s.label, data: s.data, backgroundColor: s.colour })),
+      },
+      options: { scales: { y: { title: { display: true, text: 'share of the letters (%)' }, beginAtZero: true } } },
+    });
+    writeTable('FrequencyTable', ['letter', ...series.map((s) => `${s.label} (%)`)],
+      letters.map((letter, i) => [letter, ...series.map((s) => s.data[i].toFixed(2))]));
+    this.describe('FrequencyChart', `Letter frequencies. Most frequent plain letter: ` +
+      `${letters[argMax(series[0].data)]}; cipher letters range from ${Math.min(...series[1].data).toFixed(1)}% ` +
+      `to ${Math.max(...series[1].data).toFixed(1)}%.`);
+  }
+
+  drawPeriods(plain, cipher) {
+    const periods = plain.periods.map((p) => p.period);
+    const shown = plain.periodCount > plain.periods.length
+      ? ` (the first ${formatCount(plain.periods.length)} of ${formatCount(plain.periodCount)})` : '';
+    document.getElementById('PeriodIcCaption').textContent =
+      `Index of coincidence by period of 25 letters${shown}`;
+    const series = [
+      { label: 'Plain text', data: plain.periods.map((p) => p.ic), colour: ChartColours.plain },
+      { label: 'Cipher text', data: cipher.periods.map((p) => p.ic), colour: ChartColours.cipher },
+    ];
+    this.drawLines('PeriodIcChart', periods, series, 'period');
+    writeTable('PeriodIcTable', ['period', 'letters', 'plain', 'cipher'],
+      plain.periods.map((p, i) => [p.period, p.letters, icText(p.ic), icText(cipher.periods[i].ic)]));
+    this.describe('PeriodIcChart', `Index of coincidence by period${shown}.`);
+  }
+
+  drawTrials(plain, cipher) {
+    const lengths = plain.trial.map((t) => t.length);
+    const series = [
+      { label: 'Plain text', data: plain.trial.map((t) => t.ic), colour: ChartColours.plain },
+      { label: 'Cipher text', data: cipher.trial.map((t) => t.ic), colour: ChartColours.cipher },
+    ];
+    this.drawLines('TrialIcChart', lengths, series, 'trial period length');
+    writeTable('TrialIcTable', ['length', 'plain', 'cipher'],
+      plain.trial.map((t, i) => [t.length, icText(t.ic), icText(cipher.trial[i].ic)]));
+    this.describe('TrialIcChart', 'Mean index of coincidence of the columns, by trial period length: ' +
+      'no length brings the cipher text back to English.');
+  }
+
+  // Lines of index of coincidence, with English's and an even spread's.
+  drawLines(id, labels, series, axis) {
+    const reference = (label, value, colour) => ({
+      label, data: labels.map(() => value), borderColor: colour, borderDash: [6, 4], pointRadius: 0,
+      borderWidth: 2,
+    });
+    this.draw(id, {
+      type: 'line',
+      data: {
+        labels,
+        datasets: [
+          ...series.map((s) => ({
+            label: s.label, data: s.data, borderColor: s.colour, backgroundColor: s.colour,
+            pointRadius: labels.length > 60 ? 0 : 2, borderWidth: 2, spanGaps: false,
+          })),
+          reference('English', this.english.ic, ChartColours.english),
+          reference('Letters spread evenly', this.english.evenIc, ChartColours.even),
+        ],
+      },
+      options: {
+        scales: {
+          x: { title: { display: true, text: axis } },
+          y: { title: { display: true, text: 'index of coincidence' }, beginAtZero: true },
+        },
+      },
+    });
+  }
+
+  // A chart is drawn when its canvas comes into view, each in a task of its
+  // own: three charts drawn at once, off screen, would hold the page up.
+  draw(id, config) {
+    if (this.charts[id]) this.charts[id].destroy();
+    this.charts[id] = null;
+    const canvas = document.getElementById(id);
+    if (this.waiting[id]) this.waiting[id].disconnect();
+    const watch = new IntersectionObserver((entries) => {
+      if (!entries.some((entry) => entry.isIntersecting)) return;
+      watch.disconnect();
+      delete this.waiting[id];
+      setTimeout(() => {
+        if (this.charts[id]) this.charts[id].destroy();
+        this.charts[id] = new Chart(canvas, config);
+      }, 0);
+    }, { rootMargin: '200px' });
+    this.waiting[id] = watch;
+    watch.observe(canvas);
+  }
+
+  // A canvas is a picture to a screen reader: its name says what it shows.
+  describe(id, text) {
+    document.getElementById(id).setAttribute('aria-label', text);
+  }
+}
+
+function icText(ic) {
+  return ic === null || ic === undefined ? '–' : ic.toFixed(4);
+}
+
+function argMax(values) {
+  return values.reduce((best, value, i) => (value > values[best] ? i : best), 0);
+}
+
+function writeTable(id, headers, rows) {
+  const table = document.createElement('table');
+  const head = table.createTHead().insertRow();
+  for (const header of headers) {
+    const cell = document.createElement('th');
+    cell.scope = 'col';
+    cell.textContent = header;
+    head.append(cell);
+  }
+  const body = table.createTBody();
+  for (const row of rows) {
+    const line = body.insertRow();
+    for (const value of row) line.insertCell().textContent = value;
+  }
+  const scroll = document.createElement('div');
+  scroll.className = 'table-scroll';
+  // A region that scrolls must take the focus, so that keys can scroll it.
+  scroll.tabIndex = 0;
+  scroll.setAttribute('role', 'region');
+  scroll.setAttribute('aria-label', `${headers[0]} table`);
+  scroll.append(table);
+  document.getElementById(id).replaceChildren(scroll);
+}
