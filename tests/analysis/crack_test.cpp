@@ -176,6 +176,12 @@ TEST_F(CrackFixture, MergingRefusesPartsMissingRepeatedOrOfAnotherSearch) {
   EXPECT_EQ(message({parts[0], parts[1], parts[2], other}),
             "the parts are not of one search: their lists, texts or counts of candidates differ");
   EXPECT_EQ(message({parts[0], parts[1], parts[2], parts[3]}), "merged");
+  // A search stopped early keeps what its finished parts found.
+  const CrackResult some = MergeFinishedParts(std::vector<CrackResult>{parts[0], parts[2]});
+  EXPECT_TRUE(some.cancelled);
+  EXPECT_EQ(some.pairs_tried, parts[0].pairs_tried + parts[2].pairs_tried);
+  EXPECT_FALSE(MergeFinishedParts(parts).cancelled);
+  EXPECT_THROW(MergeFinishedParts(std::vector<CrackResult>{parts[1], other}), CrackMergeError);
   options.part = {4, 4};
   EXPECT_THROW(Crack(cipher_, keys_, prekeys_, options), std::invalid_argument);
 }

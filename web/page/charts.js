@@ -15,7 +15,6 @@ const ChartColours = {
 };
 const ShownPeriods = 200;
 const TrialLengths = 30;
-const TrialLetters = 100000;
 
 class Charts {
   constructor(engine) {
@@ -35,7 +34,7 @@ class Charts {
     const plainText = pass.decipher ? pass.output : pass.input;
     const cipherText = pass.decipher ? pass.input : pass.output;
     const measure = (text) => this.engine.call('letterStatistics', {
-      text, periods: ShownPeriods, trialLengths: TrialLengths, trialLetters: TrialLetters,
+      text, periods: ShownPeriods, trialLengths: TrialLengths,
     });
     const [plain, cipher] = [await measure(plainText), await measure(cipherText)];
     this.intro.textContent = `The last text ${pass.decipher ? 'deciphered' : 'enciphered'}: ` +

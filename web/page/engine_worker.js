@@ -45,8 +45,8 @@ const calls = {
   tracePeriods: (engine, { decipher, text, key, prekey, first, count }) =>
     engine.tracePeriods(decipher, asEngineText(text), key, prekey, first, count),
   traceDerivation: (engine, { key, from }) => engine.traceDerivation(key, from),
-  letterStatistics: (engine, { text, periods, trialLengths, trialLetters }) =>
-    engine.letterStatistics(asEngineText(text), periods, trialLengths, trialLetters),
+  letterStatistics: (engine, { text, periods, trialLengths }) =>
+    engine.letterStatistics(asEngineText(text), periods, trialLengths),
   english: (engine) => engine.english(),
 
   solveCrib: (engine, { text, crib, at, prekeyWords }, progress) =>

@@ -149,42 +149,12 @@ val Counts(const analysis::LetterCounts& counts) {
   return list;
 }
 
-// The index of coincidence by trial period length, the test that finds the
-// period of a Vigenère cipher: for each length L, the text's letters dealt
-// into L columns (the i-th letter into column i mod L), and the mean index
-// of coincidence of the columns. A periodic cipher's columns read like
-// English at its period; this cipher's alphabet changes every 25 letters,
-// so no length stands out. Reads the first `max_letters` letters.
-val TrialPeriods(const std::string& bytes, std::size_t max_length, std::size_t max_letters) {
-  std::string letters = CleanKey(bytes);
-  if (letters.size() > max_letters) letters.resize(max_letters);
-  val list = val::array();
-  std::vector<analysis::LetterCounts> columns;
-  for (std::size_t length = 1; length <= max_length; ++length) {
-    columns.assign(length, analysis::LetterCounts{});
-    for (std::size_t i = 0; i < letters.size(); ++i) ++columns[i % length][letters[i] - 'a'];
-    double sum = 0;
-    std::size_t measured = 0;
-    for (const analysis::LetterCounts& column : columns) {
-      if (const std::optional<double> ic = analysis::IndexOfCoincidence(column)) {
-        sum += *ic;
-        ++measured;
-      }
-    }
-    val entry = val::object();
-    entry.set("length", static_cast<double>(length));
-    entry.set("ic", measured > 0 ? val(sum / static_cast<double>(measured)) : val::null());
-    list.call<void>("push", entry);
-  }
-  return list;
-}
-
 // A text's letter statistics, as `tavlock-cli stats` counts them: {counts,
 // letters, ic, chiSquared, periods (the first `max_periods`), periodCount,
-// trial (by trial period length, 1 to `max_trial_length`, over the first
-// `trial_letters` letters)}.
-val LetterStatistics(const val& text, double max_periods, double max_trial_length,
-                     double trial_letters) {
+// trial (the index of coincidence by trial period length, 1 to
+// `max_trial_length`: the test that finds a Vigenere key's length, and
+// finds none here)}.
+val LetterStatistics(const val& text, double max_periods, double max_trial_length) {
   const std::string bytes = LetterBytes(text);
   analysis::TextStats stats;
   std::vector<analysis::PeriodStats> completed;
@@ -214,8 +184,15 @@ val LetterStatistics(const val& text, double max_periods, double max_trial_lengt
   result.set("chiSquared", analysis::ChiSquaredFromEnglish(stats.counts()));
   result.set("periods", periods);
   result.set("periodCount", static_cast<double>(period_count));
-  result.set("trial", TrialPeriods(bytes, static_cast<std::size_t>(max_trial_length),
-                                   static_cast<std::size_t>(trial_letters)));
+  val trial = val::array();
+  const std::vector<std::optional<double>> by_length = stats.IcByLength();
+  for (std::size_t length = 1; length <= by_length.size() && length <= max_trial_length; ++length) {
+    val entry = val::object();
+    entry.set("length", static_cast<double>(length));
+    entry.set("ic", Ic(by_length[length - 1]));
+    trial.call<void>("push", entry);
+  }
+  result.set("trial", trial);
   return result;
 }
 
