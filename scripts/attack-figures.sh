@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints the attacks' success tables and the figures behind their verdicts:
-# the crib table (random offsets), crib's key search from one known period,
-# the crack table (with texts that open without prose), the stages'
-# thresholds, the verdicts' calibration, and a whole dictionary attack
-# (10,000 x 10,000 pairs). Takes an hour or so on every processor; `make bench`
+# the verdicts' calibration, the letter shares, the stages' thresholds, the
+# crib table (random offsets), the crack table (with texts that open without
+# prose), crib's key search from one known period, and a whole dictionary
+# attack (10,000 x 10,000 pairs). Takes an hour or so on every processor; `make bench`
 # prints the attacks' speed only.
 #
 # Usage: scripts/attack-figures.sh BUILD_DIR [WORDS]
@@ -22,8 +22,7 @@ held_out=$build_dir/bench/held-out-prose.txt
 # The prose the English statistics were not built from.
 python3 "$here/english-ngrams.py" --output /dev/null --held-out "$held_out"
 "$bench" calibrate "$held_out"
-"$bench" thresholds "$held_out"
-"$bench" crib-table "$held_out"
+# Letter shares, the stages' thresholds, the crib and crack tables.
+"$bench" tables "$held_out" "$words"
 "$bench" key-search "$held_out" "$words"
-"$bench" crack-table "$held_out" "$words"
 "$bench" attack "$held_out" "$words"
