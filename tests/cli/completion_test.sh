@@ -37,7 +37,7 @@ expect() {
   fi
 }
 
-expect "alphabet crack crib decrypt encrypt format stats trace" ""
+expect "alphabet assess crack crib decrypt encrypt format stats trace" ""
 expect "decrypt" de
 expect "--help --version -V -h" -
 expect "--version" --v
