@@ -114,9 +114,8 @@ std::string NotSolvedMessage(const analysis::CrackResult& result) {
     return "no pair reads as English: " + Number(result.scored_letters) +
            " letters are too few to tell English from chance";
   }
-  return "no pair reads as English: the best scores " + Fixed(result.candidates.front().score, 3) +
-         ", below the " + Fixed(*needed, 3) + " that " + Grouped(result.pairs_in_search) +
-         " pairs need; the key or the pre-key may not be in the lists";
+  return "no pair reads as English: its best score " + Fixed(result.candidates.front().score, 3) +
+         " is below " + Fixed(*needed, 3);
 }
 
 void PrintCrackTable(TextOutput& out, const CrackReport& report, std::size_t width) {

@@ -140,7 +140,7 @@ TEST_P(CrackVerdict, SaysWhatWasFoundAndWritesThePlainTextOnlyWhenSolved) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Read("plain.txt"), kPlain);
   } else {
-    EXPECT_TRUE(result.err.starts_with("tavlock-cli: no pair reads as English: the best scores "))
+    EXPECT_TRUE(result.err.starts_with("tavlock-cli: no pair reads as English: its best score "))
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_FALSE(Read("plain.txt")) << "-o written without a solution";
