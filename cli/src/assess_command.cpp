@@ -216,10 +216,11 @@ void PrintJson(TextOutput& out, const analysis::Assessment& assessment, const Li
       << flag(dictionary.prekey_empty) << R"(,"prekey_entries":)"
       << JsonList(dictionary.prekey_entries) << R"(,"pairs":)" << Number(dictionary.pairs)
       << R"(,"pairs_per_second":)" << Fixed(dictionary.pairs_per_second, 0) << R"(,"seconds":)"
-      << Fixed(AttackSeconds(dictionary, lists), 3) << R"(,"decoy_pairs":)"
-      << Number(dictionary.decoy_pairs) << R"(,"ranked_first":)" << flag(dictionary.ranked_first)
-      << R"(,"solved":)" << flag(dictionary.solved) << R"(,"falls":)"
-      << flag(FallsToDictionary(dictionary)) << R"(},"crib":{"at_start":)"
+      << (dictionary.pairs_per_second > 0 ? Fixed(AttackSeconds(dictionary, lists), 3)
+                                          : std::string("null"))
+      << R"(,"decoy_pairs":)" << Number(dictionary.decoy_pairs) << R"(,"ranked_first":)"
+      << flag(dictionary.ranked_first) << R"(,"solved":)" << flag(dictionary.solved)
+      << R"(,"falls":)" << flag(FallsToDictionary(dictionary)) << R"(},"crib":{"at_start":)"
       << JsonCount(crib.at_start) << R"(,"anywhere":)" << JsonCount(crib.anywhere)
       << R"(,"worst_letter":)" << Number(crib.worst_place + 1) << R"(,"longest_tried":)"
       << Number(analysis::CribAssessment::LongestCrib) << R"(,"one_period_enough":)"
@@ -272,7 +273,7 @@ void RunAssess(const Command& command) {
   const analysis::Assessment assessment = analysis::Assess(query);
   progress.Erase();
   if (assessment.cancelled || interrupt.Pending()) {
-    ReportError("interrupted; an assessment cut short would say more than was measured");
+    ReportError("interrupted before the assessment was complete; nothing is printed");
     DieOfInterrupt();
   }
 

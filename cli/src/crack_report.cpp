@@ -48,17 +48,26 @@ std::string Verdict(const analysis::CrackResult& result) {
   const std::optional<double> needed = SolvedScoreOf(result);
   const std::string of = Whole(result) ? "" : " of " + PartName(result);
   if (result.candidates.empty()) return "No pair was tried" + of + ".";
-  const double best = result.candidates.front().score;
+  const std::string best = Fixed(result.candidates.front().score, 3);
+  if (result.cancelled) {
+    const std::string stopped = "Interrupted after " + Grouped(result.pairs_tried) + " of " +
+                                Grouped(result.pairs_total) + " pairs" + of + ": ";
+    if (result.solved) {
+      return stopped + "the best so far reads as English (score " + best + ", " +
+             Fixed(*needed, 3) + " needed).";
+    }
+    return stopped + "none so far reads as English.";
+  }
   if (result.solved) {
-    return "Solved: the best pair" + of + " reads as English (score " + Fixed(best, 3) + ", " +
+    return "Solved: the best pair" + of + " reads as English (score " + best + ", " +
            Fixed(*needed, 3) + " needed).";
   }
   if (!needed) {
     return "No pair" + of + " reads as English: the text has too few letters (" +
            Number(result.scored_letters) + ") to tell English from chance.";
   }
-  return "No pair" + of + " reads as English: the best scores " + Fixed(best, 3) + ", " +
-         Fixed(*needed, 3) + " needed.";
+  return "No pair" + of + " reads as English: the best scores " + best + ", " + Fixed(*needed, 3) +
+         " needed.";
 }
 
 std::string PairsLine(const analysis::CrackResult& result) {
