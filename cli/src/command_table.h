@@ -7,7 +7,9 @@
 // kOptions (naming the field, and the role of its file if it takes one), and
 // its name in the usage of each command that takes it. A new command is a
 // value of Action, its handler declared in commands.h and written in a file
-// of its own, and its row in kCommands. The man page describes each by hand;
+// of its own, and its row in kCommands; a second form of a command (crack
+// --merge) is a row of the same name whose usage starts with Lead(option),
+// the option that selects it. The man page describes each by hand;
 // tests/cli/man_page_test.cpp fails until it does. A command that reads or
 // writes files declares them, each in its role, to CheckFiles (file_roles.h).
 #pragma once

@@ -47,7 +47,9 @@ std::string PartName(const analysis::CrackResult& result) {
 std::string Verdict(const analysis::CrackResult& result) {
   const std::optional<double> needed = SolvedScoreOf(result);
   const std::string of = Whole(result) ? "" : " of " + PartName(result);
-  if (result.candidates.empty()) return "No pair was tried" + of + ".";
+  if (result.candidates.empty()) {
+    return "No pair was tried" + (Whole(result) ? "" : " in " + PartName(result)) + ".";
+  }
   const std::string best = Fixed(result.candidates.front().score, 3);
   if (result.cancelled) {
     const std::string stopped = "Interrupted after " + Grouped(result.pairs_tried) + " of " +
