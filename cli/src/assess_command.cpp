@@ -49,7 +49,8 @@ struct Lists {
 std::string Entries(const std::vector<std::string>& entries) {
   std::string text;
   for (std::size_t i = 0; i < entries.size() && i < kShownEntries; ++i) {
-    text += (i > 0 ? ", " : "") + entries[i];
+    if (i > 0) text += ", ";
+    text += entries[i];
   }
   if (entries.size() > kShownEntries) {
     text += " and " + Grouped(entries.size() - kShownEntries) + " more";
@@ -194,7 +195,8 @@ void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const 
 std::string JsonList(const std::vector<std::string>& entries) {
   std::string text = "[";
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    text += (i > 0 ? "," : "") + JsonString(entries[i]);
+    if (i > 0) text += ',';
+    text += JsonString(entries[i]);
   }
   return text + "]";
 }

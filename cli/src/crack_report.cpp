@@ -6,6 +6,7 @@
 
 #include "report_width.h"
 #include "tavlock/cli/printable.h"
+#include "text_join.h"
 
 namespace tavlock::cli {
 namespace {
@@ -40,15 +41,16 @@ std::string Left(std::string_view text, std::size_t width) {
 bool Whole(const analysis::CrackResult& result) { return result.part.count == 1; }
 
 std::string PartName(const analysis::CrackResult& result) {
-  return "part " + Number(result.part.index + 1) + " of " + Number(result.part.count);
+  return Cat({"part ", Number(result.part.index + 1), " of ", Number(result.part.count)});
 }
 
 // The first line: what the search found, and no more.
 std::string Verdict(const analysis::CrackResult& result) {
   const std::optional<double> needed = SolvedScoreOf(result);
-  const std::string of = Whole(result) ? "" : " of " + PartName(result);
+  const std::string of = Whole(result) ? std::string() : Cat({" of ", PartName(result)});
   if (result.candidates.empty()) {
-    return "No pair was tried" + (Whole(result) ? "" : " in " + PartName(result)) + ".";
+    return Cat({"No pair was tried", Whole(result) ? "" : " in ",
+                Whole(result) ? "" : PartName(result), "."});
   }
   const std::string best = Fixed(result.candidates.front().score, 3);
   if (result.cancelled) {

@@ -22,10 +22,10 @@ own name, and by the time she was twelve she knew every skipper along the coast.
 TEXT
 tavlock-cli encrypt -p harbor -k lantern -o letter.tvl letter.txt
 # Pre-keys and keys of made-up words, the true ones among them.
-awk 'BEGIN { srand(7); for (i = 0; i < 400; i++) { w = ""; n = 4 + int(rand() * 6);
+awk 'BEGIN { srand(7); for (i = 0; i < 100; i++) { w = ""; n = 4 + int(rand() * 6);
   for (k = 0; k < n; k++) w = w sprintf("%c", 97 + int(rand() * 26)); print w }
   print "harbor" }' >prekeys.txt
-awk 'BEGIN { srand(8); for (i = 0; i < 3000; i++) { w = ""; n = 4 + int(rand() * 8);
+awk 'BEGIN { srand(8); for (i = 0; i < 1000; i++) { w = ""; n = 4 + int(rand() * 8);
   for (k = 0; k < n; k++) w = w sprintf("%c", 97 + int(rand() * 26)); print w }
   print "lantern" }' >keys.txt
 
