@@ -82,9 +82,12 @@ class AssessReport : public clitest::ToolTest, public ::testing::WithParamInterf
 // (all but the speed, which is measured afresh), and the screen shows them.
 TEST_P(AssessReport, ShowsWhatTheLibraryMeasures) {
   const ReportCase& param = GetParam();
-#ifdef TAVLOCK_CLI_SANITIZED
-  // An assessment runs every attack; under a sanitizer each takes minutes,
-  // so one case stands for the table there.
+#if defined(TAVLOCK_CLI_TSAN)
+  // An assessment runs every attack, minutes each under ThreadSanitizer; the
+  // attack threads are the library's, whose tests run there.
+  GTEST_SKIP() << "ThreadSanitizer build";
+#elif defined(TAVLOCK_CLI_SANITIZED)
+  // Slower under a sanitizer: one case stands for the table there.
   if (std::string_view(param.name) != "BothInTheLists") GTEST_SKIP() << "sanitized build";
 #endif
   Args args{"assess", "-k", param.key, "--keys", "keys.txt", "--prekeys", "prekeys.txt"};
@@ -103,7 +106,9 @@ TEST_P(AssessReport, ShowsWhatTheLibraryMeasures) {
   query.prekey_words = prekeys;
   const tavlock::analysis::Assessment expected = tavlock::analysis::Assess(query);
 
-  const ProcessResult json_run = Run(json_args);
+  ProcessOptions slow;
+  slow.timeout = std::chrono::seconds(600);
+  const ProcessResult json_run = Run(json_args, slow);
   ASSERT_TRUE(json_run.Exited(0)) << json_run.err;
   const std::optional<Json> parsed = ParseJson(json_run.out);
   ASSERT_TRUE(parsed && parsed->IsObject()) << json_run.out;
@@ -129,7 +134,7 @@ TEST_P(AssessReport, ShowsWhatTheLibraryMeasures) {
   EXPECT_NEAR(json["frequency"]["ic"].Number(), expected.frequency.ic, 1e-6);
   EXPECT_EQ(json["frequency"]["looks_english"].Bool(), false);
 
-  const ProcessResult screen = Run(args);
+  const ProcessResult screen = Run(args, slow);
   ASSERT_TRUE(screen.Exited(0)) << screen.err;
   EXPECT_EQ(screen.err, "");
   for (const std::string& line : Lines(screen.out)) EXPECT_LE(line.size(), 80u) << line;
