@@ -1,0 +1,46 @@
+// The inputs crib reads whole, each with a bound, so that a device or a
+// pipe that never ends (/dev/zero, `yes`) ends the run at once with a
+// message instead of filling the memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavlock::cli {
+
+// The cipher text crib examines: it holds the text and its letters, about
+// two bytes of memory for each byte of text.
+inline constexpr std::uint64_t kLongestExaminedText = 64ull << 20;
+// A crib longer than this would not fit any text crib examines either.
+inline constexpr std::uint64_t kLongestCrib = 1ull << 20;
+// A list of keys or pre-keys (the system word list is about 1 MB), and one
+// entry of it (a line).
+inline constexpr std::uint64_t kLongestList = 16ull << 20;
+inline constexpr std::size_t kLongestListEntry = 1024;
+
+// The bound of one input, as messages name it: "a crib may hold at most
+// 1 MiB".
+struct InputBound {
+  std::uint64_t bytes;
+  std::string_view kind;  // "a crib", "a text crib examines"
+};
+
+// The whole content of a file, or of standard input for an absent name or
+// "-". Throws RunFailure, naming the file and the bound, as soon as it
+// holds more than `bound.bytes` bytes (a regular file before it is read).
+std::string ReadBounded(const std::optional<std::string>& path, const InputBound& bound);
+
+// The lines of a list, each ended by LF or by the end of the file, as they
+// stand (the caller cleans them). Throws RunFailure naming the file and
+// line of an entry longer than kLongestListEntry bytes, and naming the file
+// when it holds more than kLongestList bytes.
+std::vector<std::string> ReadListLines(const std::string& path);
+
+// "64 MiB", "1,024 bytes".
+std::string Amount(std::uint64_t bytes);
+
+}  // namespace tavlock::cli
