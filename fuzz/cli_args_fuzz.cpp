@@ -123,8 +123,18 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
   } else {
     FUZZ_CHECK(!command.crib && !command.crib_file && !command.at);
   }
-  if (action != Action::Crib && action != Action::Crack) FUZZ_CHECK(!command.prekeys_file);
-  if (action != Action::Crack) FUZZ_CHECK(!command.keys_file && !command.top && !command.jobs);
+  if (action != Action::Crib && action != Action::Crack) {
+    FUZZ_CHECK(!command.prekeys_file && !command.keys_file);
+  }
+  if (action != Action::Crack) FUZZ_CHECK(!command.top && !command.jobs);
+  if (action != Action::Crib) FUZZ_CHECK(!command.all_patterns);
+  if (action != Action::Stats) FUZZ_CHECK(!command.all_periods);
+  // trace's range counts from 1 and never ends before it starts.
+  if (action != Action::Trace) FUZZ_CHECK(!command.letters && !command.period);
+  if (command.letters) {
+    FUZZ_CHECK(command.letters->first >= 1);
+    FUZZ_CHECK(!command.letters->last || *command.letters->last >= command.letters->first);
+  }
   if (!takes_file) FUZZ_CHECK(!command.input_file && !command.output_file);
   if (command.action != Action::Format) FUZZ_CHECK(!command.crlf);
 

@@ -134,6 +134,21 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   return number;
 }
 
+// "FROM-TO", "FROM-" or "N", counting from 1, with TO not below FROM.
+std::optional<NumberRange> ParseRange(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  const std::optional<std::uint64_t> first = ParseNumber(text.substr(0, dash));
+  if (!first || *first == 0) return std::nullopt;
+  NumberRange range{*first, first};
+  if (dash == std::string_view::npos) return range;
+  range.last.reset();
+  const std::string_view rest = text.substr(dash + 1);
+  if (rest.empty()) return range;
+  range.last = ParseNumber(rest);
+  if (!range.last || *range.last < *first) return std::nullopt;
+  return range;
+}
+
 class Parser {
  public:
   Parser(const CommandEntry& command, std::span<const std::string_view> args)
@@ -216,6 +231,11 @@ class Parser {
     if (entry.value == table::Value::Number && !ParseNumber(value)) {
       return Error({"option ", spelling, " needs a number, got ", Quoted(value)});
     }
+    if (entry.value == table::Value::Range && !ParseRange(value)) {
+      return Error({"option ", spelling,
+                    " needs FROM-TO, FROM- or N, counting from 1 with TO not below FROM, got ",
+                    Quoted(value)});
+    }
     Apply(entry, value);
     return std::nullopt;
   }
@@ -235,6 +255,8 @@ class Parser {
             result_.*field = std::string(value);
           } else if constexpr (std::is_same_v<Field, table::NumberField>) {
             result_.*field = ParseNumber(value);
+          } else if constexpr (std::is_same_v<Field, table::RangeField>) {
+            result_.*field = ParseRange(value);
           }
         },
         entry.field);

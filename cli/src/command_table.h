@@ -28,13 +28,14 @@ namespace tavlock::cli::table {
 
 // What an option's value is. A file the run reads may be "-" for standard
 // input; one it writes, "-" for standard output.
-enum class Value : std::uint8_t { None, Text, Number, ReadFile, WriteFile };
+enum class Value : std::uint8_t { None, Text, Number, Range, ReadFile, WriteFile };
 
 using FlagField = bool Command::*;
 using TextField = std::optional<std::string> Command::*;
 using NumberField = std::optional<std::uint64_t> Command::*;
+using RangeField = std::optional<NumberRange> Command::*;
 // Where an option's value goes; --help and --version set the action instead.
-using Field = std::variant<std::monostate, FlagField, TextField, NumberField>;
+using Field = std::variant<std::monostate, FlagField, TextField, NumberField, RangeField>;
 
 // The headings --help lists options under, in this order, each with a note
 // printed after its options.
@@ -77,6 +78,8 @@ struct OptionEntry {
         return "TEXT";
       case Value::Number:
         return "N";
+      case Value::Range:
+        return "FROM-TO";
       case Value::ReadFile:
       case Value::WriteFile:
         return "FILE";
@@ -173,6 +176,42 @@ inline constexpr std::array kOptions{
                 {},
                 "print the results as JSON for programs; trace prints JSON Lines, one object "
                 "per letter and per alphabet"},
+    OptionEntry{"letters",
+                '\0',
+                Value::Range,
+                &Command::letters,
+                {},
+                Section::Study,
+                {},
+                "trace: show only letters FROM to TO of the text, counting from 1 (FROM- runs "
+                "to the end, N is one letter), and the alphabets they use"},
+    OptionEntry{"period",
+                '\0',
+                Value::Number,
+                &Command::period,
+                {},
+                Section::Study,
+                {},
+                "trace: show only period N (its 25 letters, counting from 1) and its alphabet; "
+                "with --letters, the letters of the range in that period"},
+    OptionEntry{"all-periods",
+                '\0',
+                Value::None,
+                &Command::all_periods,
+                {},
+                Section::Study,
+                {},
+                "stats: list the index of coincidence of every period (without it, a text of "
+                "more than 8 periods shows their summary)"},
+    OptionEntry{"all-patterns",
+                '\0',
+                Value::None,
+                &Command::all_patterns,
+                {},
+                Section::Study,
+                {},
+                "crib: show every pattern of equivalent keys and of pre-keys, not only the "
+                "shortest"},
     OptionEntry{"crib",
                 '\0',
                 Value::Text,
@@ -196,8 +235,8 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 {},
-                "the crib's first letter is letter N of the text, counting from 0; without "
-                "--at every offset is tried"},
+                "the crib's first letter is letter N of the text, counting from 1; without "
+                "--at every place is tried"},
     OptionEntry{"prekeys",
                 '\0',
                 Value::ReadFile,
@@ -214,7 +253,8 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 FileRole::KeyList,
-                "the candidate keys (without it, /usr/share/dict/words)"},
+                "crack: the candidate keys (without it, /usr/share/dict/words); crib: keys to "
+                "try from a period the crib pins down, and to name in the solution (no default)"},
     OptionEntry{"top",
                 '\0',
                 Value::Number,
@@ -317,26 +357,27 @@ inline constexpr std::array kCommands{
                  {Group("PRE-KEY OPTIONS"), Opt("log")},
                  "print the pre-key alphabet",
                  RunAlphabet},
-    CommandEntry{
-        "trace",
-        Action::Trace,
-        {Group("KEY OPTIONS"), Opt("decrypt"), Opt("mix"), Opt("json"), Opt("output"), kOperand},
-        "every step of enciphering FILE (deciphering, with --decrypt): each letter's "
-        "shift and position looked "
-        "up, each alphabet derived, one block per period",
-        RunTrace},
+    CommandEntry{"trace",
+                 Action::Trace,
+                 {Group("KEY OPTIONS"), Opt("decrypt"), Opt("mix"), Opt("letters"), Opt("period"),
+                  Opt("json"), Opt("output"), kOperand},
+                 "every step of enciphering FILE (deciphering, with --decrypt): each letter's "
+                 "shift and position looked up, each alphabet derived, one block per period",
+                 RunTrace},
     CommandEntry{"stats",
                  Action::Stats,
-                 {Opt("json"), Opt("output"), kOperand},
-                 "letter counts and frequencies of FILE, its index of coincidence, whole and "
-                 "by period, its chi-squared distance from English, and a bar chart",
+                 {Opt("all-periods"), Opt("json"), Opt("output"), kOperand},
+                 "letter counts and frequencies of FILE and whether they look like English, its "
+                 "index of coincidence, whole, by period, by trial period length and by place "
+                 "in the period, and a bar chart of the letters",
                  RunStats},
     CommandEntry{"crib",
                  Action::Crib,
-                 {OneOf("crib", "crib-file"), Opt("at"), Opt("prekeys"), Opt("json"), Opt("output"),
-                  kOperand},
-                 "find the key and the pre-key alphabet from a known stretch of plain text; "
-                 "-o FILE receives the whole deciphered text",
+                 {OneOf("crib", "crib-file"), Opt("at"), Opt("keys"), Opt("prekeys"),
+                  Opt("all-patterns"), Opt("json"), Opt("output"), kOperand},
+                 "find the key and the pre-key alphabet from a known stretch of plain text, or "
+                 "say why the crib does not give them; -o FILE receives the whole deciphered "
+                 "text",
                  RunCrib},
     CommandEntry{"crack",
                  Action::Crack,
@@ -443,6 +484,9 @@ constexpr bool RowsAreConsistent() {
       return false;
     }
     if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
+      return false;
+    }
+    if (std::holds_alternative<RangeField>(entry.field) != (entry.value == Value::Range)) {
       return false;
     }
     if (entry.TakesFile() != entry.role.has_value()) return false;
