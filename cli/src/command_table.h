@@ -54,8 +54,11 @@ inline constexpr std::array kSections{
     SectionEntry{Section::Prekey, "Pre-key options",
                  "Without a pre-key, or one without letters, the pre-key alphabet is A to Z."},
     SectionEntry{Section::Study, "Options of trace, stats, crib and crack",
-                 "A list holds one entry a line; only an entry's letters count, and entries "
-                 "without letters, blank lines and repeats are skipped."},
+                 "Letters of the text, periods, places in a period and positions in an alphabet "
+                 "count from 1. A list holds one entry a line; only an entry's letters count, "
+                 "and entries without letters, blank lines and repeats are skipped. crib reads "
+                 "a text of at most 64 MiB, a crib of 1 MiB and lists of 16 MiB, entries of "
+                 "1,024 bytes."},
     SectionEntry{Section::Other, "Other options", ""},
 };
 
@@ -142,7 +145,7 @@ inline constexpr std::array kOptions{
                 Section::Other,
                 FileRole::Output,
                 "write the output to FILE, replacing it only when the whole run succeeds; FILE "
-                "may be the input itself, and - is standard output"},
+                "may be the input of encrypt, decrypt or format, and - is standard output"},
     OptionEntry{"crlf",
                 '\0',
                 Value::None,
