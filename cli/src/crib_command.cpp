@@ -479,6 +479,16 @@ void RunCrib(const Command& command) {
   const std::string text =
       ReadBounded(command.input_file, {kLongestExaminedText, "a cipher text for crib"});
 
+  const std::uint64_t crib_letters = LettersIn(crib);
+  const std::uint64_t text_letters = LettersIn(text);
+  // The analysis counts from 0; a message about --at counts as the user did.
+  if (command.at && crib_letters > 0 && crib_letters <= text_letters &&
+      *command.at - 1 > text_letters - crib_letters) {
+    throw UsageFailure(Cat(
+        {"at letter ", Count(*command.at), " the crib (", Plural(crib_letters, "letter", "letters"),
+         ") runs past the end of the text (", Plural(text_letters, "letter", "letters"), ")"}));
+  }
+
   analysis::CribQuery query;
   query.cipher_text = text;
   query.crib = crib;
@@ -505,8 +515,7 @@ void RunCrib(const Command& command) {
   const std::string reached = watch->Reached();
   // Without an interruption, Ctrl+C ends the rest of the run at once again.
   if (!interrupted) watch.reset();
-  const std::uint64_t crib_letters = LettersIn(crib);
-  const std::uint64_t places = command.at ? 1 : LettersIn(text) - crib_letters + 1;
+  const std::uint64_t places = command.at ? 1 : text_letters - crib_letters + 1;
 
   // The plain text, deciphered a chunk at a time: its start for the report,
   // all of it for -o and --json.

@@ -442,7 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CribFileOnDevStdinBesideTheText", "\"$0\" crib --crib-file /dev/stdin < c.tvl", 2,
                  "standard input cannot hold both the crib and the text"},
         ReadCase{"AtZero", "\"$0\" crib --crib the --at 0 c.tvl", 2,
-                 "option --at counts the text's letters from 1"}),
+                 "option --at counts the text's letters from 1"},
+        ReadCase{"AtPastTheEnd", "\"$0\" crib --crib 'a stormy' --at 513 c.tvl", 2,
+                 "at letter 513 the crib (7 letters) runs past the end of the text (518 "
+                 "letters)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The key list on standard input by its path, the text from a file: allowed.
