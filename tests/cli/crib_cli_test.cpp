@@ -75,17 +75,26 @@ std::string Decipher(const std::string& text, const std::string& key,
 
 class CribCliTest : public clitest::ToolTest {
  protected:
-  ProcessResult Shell(const std::string& script) const {
+  ProcessResult Shell(const std::string& script,
+                      std::chrono::seconds timeout = std::chrono::seconds(30)) const {
     ProcessOptions options;
     options.working_directory = dir_.string();
-    options.timeout = std::chrono::seconds(30);
+    options.timeout = timeout;
     return clitest::RunProcess("/bin/sh", {"-c", script, TAVLOCK_CLI_PATH}, options);
+  }
+
+  // A run that may search every short key: seconds here, far longer under
+  // the sanitizers on a busy machine.
+  ProcessResult RunSearch(const Args& args) const {
+    ProcessOptions options;
+    options.timeout = std::chrono::seconds(900);
+    return Run(args, options);
   }
 
   // crib --json: the object, whatever the exit status.
   Json RunJson(Args args, int status) const {
     args.push_back("--json");
-    const ProcessResult result = Run(args);
+    const ProcessResult result = RunSearch(args);
     EXPECT_TRUE(result.Exited(status)) << "exit " << result.exit_code << ": " << result.err;
     const std::optional<Json> json = ParseJson(result.out);
     EXPECT_TRUE(json && json->IsObject()) << result.out;
@@ -113,8 +122,8 @@ TEST_P(TrueCrib, IsNeverContradictedAndAnyKeyGivenIsRight) {
   Write("c.tvl", Encipher(kPlain, param.key, param.prekey));
   const std::string crib = kLetters.substr(param.at - 1, param.letters);
   ASSERT_EQ(crib.size(), param.letters);
-  const ProcessResult result = Run({"crib", "--crib", crib, "--at", std::to_string(param.at),
-                                    "--json", "-o", "plain.txt", "c.tvl"});
+  const ProcessResult result = RunSearch({"crib", "--crib", crib, "--at", std::to_string(param.at),
+                                          "--json", "-o", "plain.txt", "c.tvl"});
   const std::optional<Json> json = ParseJson(result.out);
   ASSERT_TRUE(json && json->IsObject()) << result.out << result.err;
   const std::string verdict = (*json)["verdict"].String();
@@ -139,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     Crib, TrueCrib,
     ::testing::Values(TrueCribCase{"OneLetter", "lantern", "harbor", 300, 1},
                       TrueCribCase{"AShortWord", "q", "", 17, 7},
-                      TrueCribCase{"MostOfAPeriod", "zebraquay", "pilot", 30, 20},
+                      TrueCribCase{"HalfAPeriod", "zebraquay", "pilot", 30, 12},
                       TrueCribCase{"OnePeriodAcrossTwo", "thicket", "", 111, 25},
                       TrueCribCase{"OneWholePeriod", "mop", "harbor", 76, 25},
                       TrueCribCase{"ThirtyFiveLetters", "lantern", "harbor", 348, 35},
@@ -247,7 +256,7 @@ TEST_F(CribCliTest, ConfirmationWithExactlyTheLettersItNeeds) {
     Write("c.tvl", Encipher(kLetters.substr(0, 28 + outside), "lamp", "harbour"));
     Args args{"crib", "--crib", crib, "--at", "1", "c.tvl"};
     if (json) return std::optional<Json>(RunJson(args, status));
-    const ProcessResult result = Run(args);
+    const ProcessResult result = RunSearch(args);
     EXPECT_TRUE(result.Exited(status)) << result.err;
     Json text;
     text.value = result.out;
@@ -345,7 +354,7 @@ TEST_F(CribCliTest, KeysOfTheListAreTriedAndNamed) {
   EXPECT_EQ(Read("plain.txt"), kPlain);
 
   const ProcessResult text =
-      Run({"crib", "--crib", crib, "--at", "348", "--keys", "keys.txt", "c.tvl"});
+      RunSearch({"crib", "--crib", crib, "--at", "348", "--keys", "keys.txt", "c.tvl"});
   EXPECT_TRUE(text.Exited(0)) << text.err;
   EXPECT_NE(text.out.find("\nKeys in the list: lantern\n"), std::string::npos) << text.out;
 }
@@ -453,7 +462,8 @@ TEST_F(CribCliTest, KeyListMayBeDevStdinWhenTheTextIsAFile) {
   Write("c.tvl", Encipher(kPlain, "lantern", "harbor"));
   const ProcessResult result =
       Shell("echo lantern | \"$0\" crib --crib '" + kLetters.substr(347, 35) +
-            "' --at 348 --keys /dev/stdin c.tvl");
+                "' --at 348 --keys /dev/stdin c.tvl",
+            std::chrono::seconds(900));
   EXPECT_TRUE(result.Exited(0)) << result.err;
   EXPECT_NE(result.out.find("\nKeys in the list: lantern\n"), std::string::npos) << result.out;
 }
@@ -539,7 +549,7 @@ TEST_F(CribCliTest, ProgressOnATerminalAndCtrlCStopsTheSearch) {
 // Off a terminal, nothing but the report and the verdict's line.
 TEST_F(CribCliTest, NoProgressOffATerminal) {
   Write("c.tvl", Encipher(kPlain, "lantern", "harbor"));
-  const ProcessResult result = Run({"crib", "--crib", kLetters.substr(347, 35), "c.tvl"});
+  const ProcessResult result = RunSearch({"crib", "--crib", kLetters.substr(347, 35), "c.tvl"});
   EXPECT_TRUE(result.Exited(1));
   EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;

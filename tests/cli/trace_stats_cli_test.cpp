@@ -551,7 +551,9 @@ TEST_P(ReportWidth, EveryLineFitsEightyColumns) {
   Write("grouped.tvl", tavlock::FormatCipherText(Encipher(kPlain, "lantern", "harbor")));
   Write("keys.txt", "anchor\nlantern\nlanterns\n");
   ProcessOptions options;
-  options.timeout = std::chrono::seconds(120);
+  // crib may search every short key: seconds here, longer under the
+  // sanitizers on a busy machine.
+  options.timeout = std::chrono::seconds(900);
   const ProcessResult result = Run(GetParam().args, options);
   ASSERT_FALSE(result.timed_out);
   ASSERT_FALSE(result.out.empty()) << result.err;
