@@ -479,7 +479,11 @@ TEST_F(StudyTest, CribThatLeavesTheKeyOpenIsARunTimeFailure) {
     Args args{"crib", "--crib",    "the hallway smelt of boiled cabbage and old rag mats",
               "-o",   "plain.txt", "cipher.txt"};
     if (json) args.push_back("--json");
-    const ProcessResult result = Run(args);
+    // The search of every short key takes a second or two here, far longer
+    // under the sanitizers.
+    ProcessOptions options;
+    options.timeout = std::chrono::seconds(900);
+    const ProcessResult result = Run(args, options);
     EXPECT_TRUE(result.Exited(1)) << result.err;
     EXPECT_TRUE(result.err.starts_with("tavlock-cli: undetermined: the crib fits at "))
         << result.err;
