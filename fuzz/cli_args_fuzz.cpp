@@ -133,15 +133,22 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
     FUZZ_CHECK(!command.crib && !command.crib_file && !command.at);
   }
   if (action != Action::Crib && action != Action::Crack && action != Action::Assess) {
-    FUZZ_CHECK(!command.prekeys_file);
+    FUZZ_CHECK(!command.prekeys_file && !command.keys_file);
   }
-  if (action != Action::Crack && action != Action::Assess) FUZZ_CHECK(!command.keys_file);
   if (action != Action::Crack) FUZZ_CHECK(!command.top && !command.jobs && !command.node);
   // crack --node takes part I of N, 1 <= I <= N; crack --merge, its parts
   // as one or more operands, and nothing else reads several.
   if (command.node) FUZZ_CHECK(tavlock::cli::ParsePartNumber(*command.node).has_value());
   FUZZ_CHECK(command.merge == (action == Action::CrackMerge));
   FUZZ_CHECK(command.operands.empty() != (action == Action::CrackMerge));
+  if (action != Action::Crib) FUZZ_CHECK(!command.all_patterns);
+  if (action != Action::Stats) FUZZ_CHECK(!command.all_periods);
+  // trace's range counts from 1 and never ends before it starts.
+  if (action != Action::Trace) FUZZ_CHECK(!command.letters && !command.period);
+  if (command.letters) {
+    FUZZ_CHECK(command.letters->first >= 1);
+    FUZZ_CHECK(!command.letters->last || *command.letters->last >= command.letters->first);
+  }
   if (!takes_file) FUZZ_CHECK(!command.input_file && !command.output_file);
   if (action == Action::Assess) FUZZ_CHECK(!command.output_file);
   if (command.action != Action::Format) FUZZ_CHECK(!command.crlf);

@@ -70,6 +70,11 @@ cli_seed stats-json stats --json -
 cli_seed crib-at-prekeys crib --crib 'meet me at the old mill' --at 25 --prekeys words.txt \
   --json -o plain.txt in.txt
 cli_seed crib-file-stdin crib --crib-file=- in.txt
+cli_seed trace-letters-and-period trace -k mintgrove --letters 30-40 --period=2 --mix in.txt
+cli_seed trace-open-range trace --key-file k.txt --letters=5- -
+cli_seed stats-all-periods stats --all-periods -o report.txt in.txt
+cli_seed crib-keys-all-patterns crib --crib-file crib.txt --keys=/usr/share/dict/words \
+  --all-patterns --at 1 in.txt
 cli_seed crack-lists crack --keys keys.txt --prekeys=prekeys.txt --top 3 -j4 --json in.txt
 cli_seed crack-node crack --node 3/7 --keys=k.txt --json c.tvl
 cli_seed crack-merge crack p1.json --merge - --js p2.json

@@ -11,35 +11,20 @@
 #include "file_io.h"
 #include "file_roles.h"
 #include "progress_line.h"
-#include "report_width.h"
+#include "report_layout.h"
 #include "tavlock/analysis/assess.h"
 #include "tavlock/cipher.h"
 #include "tavlock/cli/printable.h"
 #include "text_join.h"
 #include "text_output.h"
+#include "bounded_input.h"
 #include "word_list.h"
 
 namespace tavlock::cli {
 namespace {
 
-// A puzzle is far shorter; every crib tried deciphers the whole text.
-constexpr std::size_t kLongestText = 1024 * 1024;
 // How many of the list entries equivalent to a key are named.
 constexpr std::size_t kShownEntries = 4;
-
-std::string ReadText(const std::optional<std::string>& path) {
-  InputFile input(path);
-  std::string text;
-  const std::unique_ptr<char[]> buffer(new char[kStudyChunkSize]);
-  while (const std::size_t n = input.Read(buffer.get(), kStudyChunkSize)) {
-    text.append(buffer.get(), n);
-    if (text.size() > kLongestText) {
-      throw RunFailure(Cat({Printable(path && *path != "-" ? *path : "standard input"),
-                            ": a text to assess may hold at most 1 MiB"}));
-    }
-  }
-  return text;
-}
 
 struct Lists {
   WordList keys;
@@ -53,7 +38,7 @@ std::string Entries(const std::vector<std::string>& entries) {
     text += entries[i];
   }
   if (entries.size() > kShownEntries) {
-    text += " and " + Grouped(entries.size() - kShownEntries) + " more";
+    text += " and " + Count(entries.size() - kShownEntries) + " more";
   }
   return text;
 }
@@ -128,13 +113,13 @@ void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const 
     }
   };
 
-  out << Wrap("Assessment of a text of " + Grouped(crib.text_letters) +
+  out << Wrap("Assessment of a text of " + Count(crib.text_letters) +
                   " letters, enciphered with the key and pre-key given.",
               width);
   out << "\nDictionary attack\n";
-  paragraph("Key list: " + Printable(lists.keys.name) + ", " + Grouped(lists.keys.entries.size()) +
+  paragraph("Key list: " + Printable(lists.keys.name) + ", " + Count(lists.keys.entries.size()) +
             " entries; pre-key list: " + Printable(lists.prekeys.name) + ", " +
-            Grouped(lists.prekeys.entries.size()) + " entries.");
+            Count(lists.prekeys.entries.size()) + " entries.");
   paragraph(dictionary.key_entries.empty()
                 ? std::string("Key: not in the list, nor any entry equivalent to it.")
                 : "Key: in the list as " + Entries(dictionary.key_entries) + ".");
@@ -146,7 +131,7 @@ void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const 
                   : "Pre-key: in the list as " + Entries(dictionary.prekey_entries) + ".");
   }
   if (dictionary.pairs_per_second > 0) {
-    paragraph("crack over both lists: " + Grouped(dictionary.pairs) + " pairs, about " +
+    paragraph("crack over both lists: " + Count(dictionary.pairs) + " pairs, about " +
               Duration(dictionary.seconds) + " at the " + ShortCount(dictionary.pairs_per_second) +
               " pairs/s measured here" +
               (dictionary.prekey_empty ? "; over the key list alone, about " +
@@ -154,7 +139,7 @@ void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const 
                                        : std::string()) +
               ".");
   }
-  paragraph(std::string("Among ") + Grouped(dictionary.decoy_pairs) +
+  paragraph(std::string("Among ") + Count(dictionary.decoy_pairs) +
             " pairs drawn from the lists with the true one, crack ranks the true pair " +
             (dictionary.ranked_first ? "first" : "below others") +
             (dictionary.ranked_first
@@ -253,7 +238,7 @@ void RunAssess(const Command& command) {
   Lists lists;
   lists.keys = ReadWordListOrSystem(command.keys_file, FileRole::KeyList);
   lists.prekeys = ReadWordListOrSystem(command.prekeys_file, FileRole::PrekeyList);
-  const std::string text = ReadText(command.input_file);
+  const std::string text = ReadBounded(command.input_file, {kLongestAssessedText, "a text to assess"});
   if (CleanKey(text).empty()) throw RunFailure("the text holds no letter to assess");
 
   std::atomic<bool> cancel{false};

@@ -120,7 +120,8 @@ void RunCipher(const Command& command, CipherDirection direction) {
                  .Reads(FileRole::Input, command.input_file.value_or("-"))
                  .Writes(FileRole::Log, command.log_file)
                  .Writes(FileRole::Output, command.output_file.value_or("-"))
-                 .OutputKeepsPace());
+                 .OutputKeepsPace()
+                 .OutputMayReplaceInput());
   const std::string key = ResolveKey(command);
   Log log(command);
   const Alphabet prekey_alphabet = PrekeyAlphabet(command, log.sink());
@@ -161,7 +162,8 @@ void RunDecrypt(const Command& command) { RunCipher(command, CipherDirection::De
 void RunFormat(const Command& command) {
   CheckFiles(RunFiles()
                  .Reads(FileRole::Input, command.input_file.value_or("-"))
-                 .Writes(FileRole::Output, command.output_file.value_or("-")));
+                 .Writes(FileRole::Output, command.output_file.value_or("-"))
+                 .OutputMayReplaceInput());
   InputFile input(command.input_file);
   OutputFile output(command.output_file);
   RefuseInPlaceOverInput(output, input);

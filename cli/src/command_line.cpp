@@ -151,6 +151,21 @@ const CommandEntry* FormLedBy(const CommandEntry& command, const OptionEntry& op
   return nullptr;
 }
 
+// "FROM-TO", "FROM-" or "N", counting from 1, with TO not below FROM.
+std::optional<NumberRange> ParseRange(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  const std::optional<std::uint64_t> first = ParseNumber(text.substr(0, dash));
+  if (!first || *first == 0) return std::nullopt;
+  NumberRange range{*first, first};
+  if (dash == std::string_view::npos) return range;
+  range.last.reset();
+  const std::string_view rest = text.substr(dash + 1);
+  if (rest.empty()) return range;
+  range.last = ParseNumber(rest);
+  if (!range.last || *range.last < *first) return std::nullopt;
+  return range;
+}
+
 class Parser {
  public:
   Parser(const CommandEntry& command, std::span<const std::string_view> args)
@@ -246,6 +261,11 @@ class Parser {
       return Error({"option ", spelling, " needs I/N, part I of N parts (1 <= I <= N <= ",
                     std::to_string(MostParts), "), got ", Quoted(value)});
     }
+    if (entry.value == table::Value::Range && !ParseRange(value)) {
+      return Error({"option ", spelling,
+                    " needs FROM-TO, FROM- or N, counting from 1 with TO not below FROM, got ",
+                    Quoted(value)});
+    }
     Apply(entry, value);
     return std::nullopt;
   }
@@ -265,6 +285,8 @@ class Parser {
             result_.*field = std::string(value);
           } else if constexpr (std::is_same_v<Field, table::NumberField>) {
             result_.*field = ParseNumber(value);
+          } else if constexpr (std::is_same_v<Field, table::RangeField>) {
+            result_.*field = ParseRange(value);
           }
         },
         entry.field);

@@ -30,14 +30,16 @@ namespace tavlock::cli::table {
 
 // What an option's value is. A file the run reads may be "-" for standard
 // input; one it writes, "-" for standard output. A part is "I/N", part I of
-// N parts counting from 1, which the parser checks.
-enum class Value : std::uint8_t { None, Text, Number, ReadFile, WriteFile, Part };
+// N parts counting from 1; a range "FROM-TO", "FROM-" or "N", counting from
+// 1. The parser checks both.
+enum class Value : std::uint8_t { None, Text, Number, Range, ReadFile, WriteFile, Part };
 
 using FlagField = bool Command::*;
 using TextField = std::optional<std::string> Command::*;
 using NumberField = std::optional<std::uint64_t> Command::*;
+using RangeField = std::optional<NumberRange> Command::*;
 // Where an option's value goes; --help and --version set the action instead.
-using Field = std::variant<std::monostate, FlagField, TextField, NumberField>;
+using Field = std::variant<std::monostate, FlagField, TextField, NumberField, RangeField>;
 
 // The headings --help lists options under, in this order, each with a note
 // printed after its options.
@@ -56,8 +58,11 @@ inline constexpr std::array kSections{
     SectionEntry{Section::Prekey, "Pre-key options",
                  "Without a pre-key, or one without letters, the pre-key alphabet is A to Z."},
     SectionEntry{Section::Study, "Options of trace, stats, crib, crack and assess",
-                 "A list holds one entry a line; only an entry's letters count, and entries "
-                 "without letters, blank lines and repeats are skipped."},
+                 "Letters of the text, periods, places in a period and positions in an alphabet "
+                 "count from 1. A list holds one entry a line; only an entry's letters count, "
+                 "and entries without letters, blank lines and repeats are skipped. A list may "
+                 "hold 64 MiB, an entry 4096 bytes; crib reads a text of at most 64 MiB and a "
+                 "crib of 1 MiB, assess a text of 1 MiB."},
     SectionEntry{Section::Other, "Other options", ""},
 };
 
@@ -82,6 +87,8 @@ struct OptionEntry {
         return "N";
       case Value::Part:
         return "I/N";
+      case Value::Range:
+        return "FROM-TO";
       case Value::ReadFile:
       case Value::WriteFile:
         return "FILE";
@@ -144,7 +151,7 @@ inline constexpr std::array kOptions{
                 Section::Other,
                 FileRole::Output,
                 "write the output to FILE, replacing it only when the whole run succeeds; FILE "
-                "may be the input itself, and - is standard output"},
+                "may be the input of encrypt, decrypt or format, and - is standard output"},
     OptionEntry{"crlf",
                 '\0',
                 Value::None,
@@ -178,6 +185,42 @@ inline constexpr std::array kOptions{
                 {},
                 "print the results as JSON for programs; trace prints JSON Lines, one object "
                 "per letter and per alphabet"},
+    OptionEntry{"letters",
+                '\0',
+                Value::Range,
+                &Command::letters,
+                {},
+                Section::Study,
+                {},
+                "trace: show only letters FROM to TO of the text, counting from 1 (FROM- runs "
+                "to the end, N is one letter), and the alphabets they use"},
+    OptionEntry{"period",
+                '\0',
+                Value::Number,
+                &Command::period,
+                {},
+                Section::Study,
+                {},
+                "trace: show only period N (its 25 letters, counting from 1) and its alphabet; "
+                "with --letters, the letters of the range in that period"},
+    OptionEntry{"all-periods",
+                '\0',
+                Value::None,
+                &Command::all_periods,
+                {},
+                Section::Study,
+                {},
+                "stats: list the index of coincidence of every period (without it, a text of "
+                "more than 8 periods shows their summary)"},
+    OptionEntry{"all-patterns",
+                '\0',
+                Value::None,
+                &Command::all_patterns,
+                {},
+                Section::Study,
+                {},
+                "crib: show every pattern of equivalent keys and of pre-keys, not only the "
+                "shortest"},
     OptionEntry{"crib",
                 '\0',
                 Value::Text,
@@ -201,8 +244,8 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 {},
-                "the crib's first letter is letter N of the text, counting from 0; without "
-                "--at every offset is tried"},
+                "the crib's first letter is letter N of the text, counting from 1; without "
+                "--at every place is tried"},
     OptionEntry{"prekeys",
                 '\0',
                 Value::ReadFile,
@@ -220,8 +263,9 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 FileRole::KeyList,
-                "the candidate keys (without it, /usr/share/dict/words less its possessives "
-                "such as Aaron's); an entry may hold 4096 bytes, a pipe or device 64 MiB"},
+                "crack and assess: the candidate keys (without it, /usr/share/dict/words less "
+                "its possessives such as Aaron's); crib: keys to try from a period the crib pins "
+                "down, and to name in the solution (no default)"},
     OptionEntry{"top",
                 '\0',
                 Value::Number,
@@ -348,26 +392,27 @@ inline constexpr std::array kCommands{
                  {Group("PRE-KEY OPTIONS"), Opt("log")},
                  "print the pre-key alphabet",
                  RunAlphabet},
-    CommandEntry{
-        "trace",
-        Action::Trace,
-        {Group("KEY OPTIONS"), Opt("decrypt"), Opt("mix"), Opt("json"), Opt("output"), kOperand},
-        "every step of enciphering FILE (deciphering, with --decrypt): each letter's "
-        "shift and position looked "
-        "up, each alphabet derived, one block per period",
-        RunTrace},
+    CommandEntry{"trace",
+                 Action::Trace,
+                 {Group("KEY OPTIONS"), Opt("decrypt"), Opt("mix"), Opt("letters"), Opt("period"),
+                  Opt("json"), Opt("output"), kOperand},
+                 "every step of enciphering FILE (deciphering, with --decrypt): each letter's "
+                 "shift and position looked up, each alphabet derived, one block per period",
+                 RunTrace},
     CommandEntry{"stats",
                  Action::Stats,
-                 {Opt("json"), Opt("output"), kOperand},
-                 "letter counts and frequencies of FILE, its index of coincidence, whole and "
-                 "by period, its chi-squared distance from English, and a bar chart",
+                 {Opt("all-periods"), Opt("json"), Opt("output"), kOperand},
+                 "letter counts and frequencies of FILE and whether they look like English, its "
+                 "index of coincidence, whole, by period, by trial period length and by place "
+                 "in the period, and a bar chart of the letters",
                  RunStats},
     CommandEntry{"crib",
                  Action::Crib,
-                 {OneOf("crib", "crib-file"), Opt("at"), Opt("prekeys"), Opt("json"), Opt("output"),
-                  kOperand},
-                 "find the key and the pre-key alphabet from a known stretch of plain text; "
-                 "-o FILE receives the whole deciphered text",
+                 {OneOf("crib", "crib-file"), Opt("at"), Opt("keys"), Opt("prekeys"),
+                  Opt("all-patterns"), Opt("json"), Opt("output"), kOperand},
+                 "find the key and the pre-key alphabet from a known stretch of plain text, or "
+                 "say why the crib does not give them; -o FILE receives the whole deciphered "
+                 "text",
                  RunCrib},
     CommandEntry{"crack",
                  Action::Crack,
@@ -505,6 +550,9 @@ constexpr bool RowsAreConsistent() {
       return false;
     }
     if (std::holds_alternative<NumberField>(entry.field) != (entry.value == Value::Number)) {
+      return false;
+    }
+    if (std::holds_alternative<RangeField>(entry.field) != (entry.value == Value::Range)) {
       return false;
     }
     if (entry.TakesFile() != entry.role.has_value()) return false;

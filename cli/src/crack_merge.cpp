@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "bounded_input.h"
 #include "commands.h"
 #include "crack_report.h"
 #include "failures.h"
 #include "file_io.h"
 #include "file_roles.h"
 #include "json_reader.h"
-#include "report_width.h"
+#include "report_layout.h"
 #include "tavlock/analysis/crack.h"
 #include "tavlock/cli/printable.h"
 #include "text_join.h"
@@ -20,26 +21,10 @@
 namespace tavlock::cli {
 namespace {
 
-// A part's result with --top at its most is a few MiB.
-constexpr std::size_t kLongestPartFile = 64 * 1024 * 1024;
-
 struct Part {
   std::string name;
   CrackReport report;
 };
-
-std::string ReadPartFile(const std::string& path, const std::string& name) {
-  InputFile input(path);
-  std::string text;
-  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
-    text.append(buffer.get(), n);
-    if (text.size() > kLongestPartFile) {
-      throw RunFailure(Cat({Printable(name), ": longer than 64 MiB, so not a part's result"}));
-    }
-  }
-  return text;
-}
 
 // Reads one part's --json; throws RunFailure naming the file and what is
 // wrong with it.
@@ -140,7 +125,7 @@ void RunCrackMerge(const Command& command) {
   for (const std::string& path : command.operands) {
     Part part;
     part.name = path == "-" ? "standard input" : path;
-    part.report = PartReader(part.name).Read(ReadPartFile(path, part.name));
+    part.report = PartReader(part.name).Read(ReadBounded(path, {kLongestPartFile, "a part's results"}));
     // A part given twice is named by its files, which the search cannot do.
     for (const Part& other : parts) {
       const analysis::CrackResult& a = other.report.result;

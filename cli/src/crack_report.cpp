@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "report_width.h"
+#include "report_layout.h"
 #include "tavlock/cli/printable.h"
 #include "text_join.h"
 
@@ -54,8 +54,8 @@ std::string Verdict(const analysis::CrackResult& result) {
   }
   const std::string best = Fixed(result.candidates.front().score, 3);
   if (result.cancelled) {
-    const std::string stopped = "Interrupted after " + Grouped(result.pairs_tried) + " of " +
-                                Grouped(result.pairs_total) + " pairs" + of + ": ";
+    const std::string stopped = "Interrupted after " + Count(result.pairs_tried) + " of " +
+                                Count(result.pairs_total) + " pairs" + of + ": ";
     if (result.solved) {
       return stopped + "the best so far reads as English (score " + best + ", " +
              Fixed(*needed, 3) + " needed).";
@@ -76,9 +76,9 @@ std::string Verdict(const analysis::CrackResult& result) {
 
 std::string PairsLine(const analysis::CrackResult& result) {
   std::string line =
-      "Pairs tried: " + Grouped(result.pairs_tried) + " of " + Grouped(result.pairs_total);
+      "Pairs tried: " + Count(result.pairs_tried) + " of " + Count(result.pairs_total);
   if (!Whole(result)) {
-    line += " in " + PartName(result) + " (" + Grouped(result.pairs_in_search) + " in the search)";
+    line += " in " + PartName(result) + " (" + Count(result.pairs_in_search) + " in the search)";
   }
   if (result.cancelled) line += ", interrupted";
   return line + ".";
@@ -91,7 +91,7 @@ std::string Legend(const analysis::CrackResult& result) {
       Number(result.scored_letters) +
       " letters; English prose scores about -4.2, random letters about -7.8.";
   if (const std::optional<double> needed = SolvedScoreOf(result)) {
-    legend += " Among " + Grouped(result.pairs_in_search) + " pairs, " + Fixed(*needed, 3) +
+    legend += " Among " + Count(result.pairs_in_search) + " pairs, " + Fixed(*needed, 3) +
               " or more reads as English: a wrong pair reaches it with a chance below 1 in "
               "10,000.";
   } else {

@@ -120,6 +120,12 @@ InputFile::InputFile(const std::optional<std::string>& path) {
   posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+std::optional<std::uint64_t> InputFile::RegularSize() const {
+  struct stat status {};
+  if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 InputFile::~InputFile() {
   if (owned_) close(fd_);
 }

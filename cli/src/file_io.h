@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ class InputFile {
 
   std::size_t Read(char* buffer, std::size_t size) { return ReadSome(fd_, buffer, size, name_); }
   std::optional<FileId> id() const { return IdOfDescriptor(fd_); }
+  // The size of a regular file; nothing for a pipe, a device or a socket.
+  std::optional<std::uint64_t> RegularSize() const;
 
  private:
   int fd_ = 0;

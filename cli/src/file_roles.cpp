@@ -90,6 +90,11 @@ RunFiles& RunFiles::OutputKeepsPace() {
   return *this;
 }
 
+RunFiles& RunFiles::OutputMayReplaceInput() {
+  output_may_replace_input_ = true;
+  return *this;
+}
+
 void CheckFiles(const RunFiles& files) {
   std::vector<Source> sources;
   std::vector<std::string_view> on_standard_input;
@@ -123,7 +128,10 @@ void CheckFiles(const RunFiles& files) {
         continue;
       }
       // The output replaces the input only once the input is read whole.
-      if (destination.role == FileRole::Output && source.role == FileRole::Input) continue;
+      if (destination.role == FileRole::Output && source.role == FileRole::Input &&
+          files.output_may_replace_input()) {
+        continue;
+      }
       throw UsageFailure(Cat(
           {RoleOf(destination.role).file, " cannot be written over ", RoleOf(source.role).file}));
     }

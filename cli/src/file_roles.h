@@ -80,20 +80,28 @@ class RunFiles {
   RunFiles& Writes(FileRole role, const std::optional<std::string>& path);
   // The output is as long as what the run reads and written as it is read.
   RunFiles& OutputKeepsPace();
+  // The output may replace the input (a cipher pass or the groups of a
+  // text, written to a temporary file and put in place at the end); the
+  // study commands' output never does, as a report in place of its own
+  // input is a mistake.
+  RunFiles& OutputMayReplaceInput();
 
   const std::vector<FileUse>& reads() const { return reads_; }
   const std::vector<FileUse>& writes() const { return writes_; }
   bool output_keeps_pace() const { return output_keeps_pace_; }
+  bool output_may_replace_input() const { return output_may_replace_input_; }
 
  private:
   std::vector<FileUse> reads_;
   std::vector<FileUse> writes_;
   bool output_keeps_pace_ = false;
+  bool output_may_replace_input_ = false;
 };
 
 // Refuses, before anything is read or written, the runs that would lose a
 // file: a file written over one the run reads (the output may replace the
-// input, which is read whole before the output is put in place), two files
+// input where the run allows it, the input being read whole before the
+// output is put in place), two files
 // written into one, standard input read twice, and output appended to its
 // own input, which would grow until the disk is full. Files are compared by
 // what they are (device and inode, links followed), never by how they are

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "file_io.h"
+#include "text_join.h"
 #include "text_output.h"
 
 namespace tavlock::cli {
@@ -23,7 +24,9 @@ void WriteToTerminal(const std::string& text) {
 }  // namespace
 
 ProgressLine::ProgressLine()
-    : terminal_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+    : terminal_(isatty(STDERR_FILENO) == 1),
+      start_(std::chrono::steady_clock::now()),
+      stage_start_(start_) {}
 
 double ProgressLine::Seconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -39,6 +42,26 @@ void ProgressLine::Show(std::string_view text) {
   line.append(text).append("\x1b[K");
   WriteToTerminal(line);
   shown_ = true;
+}
+
+void ProgressLine::Update(std::string_view what, std::uint64_t done, std::uint64_t total,
+                          std::string_view unit) {
+  if (!terminal_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (stage_ != what) {
+    stage_ = what;
+    stage_start_ = now;
+  }
+  if (!Due()) return;
+  const double seconds = std::chrono::duration<double>(now - stage_start_).count();
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+  const std::uint64_t percent = total == 0 ? 100 : done * 100 / total;
+  std::string line = Cat({what, ": ", Count(done), " of ", Count(total), " ", unit, " (",
+                          Number(percent), "%)"});
+  if (rate > 0 && done < total) {
+    line.append(", ").append(Duration(static_cast<double>(total - done) / rate)).append(" left");
+  }
+  Show(line);
 }
 
 void ProgressLine::Erase() {

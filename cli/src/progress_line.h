@@ -1,11 +1,12 @@
-// What the long study commands (crack, assess) share while they run: one
-// line of progress on a terminal, and Ctrl+C held back so that it stops the
-// work instead of the process.
+// What the long study commands (crib, crack, assess) share while they run:
+// one line of progress on a terminal, and Ctrl+C held back so that it stops
+// the work instead of the process.
 #pragma once
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,18 @@ namespace tavlock::cli {
 class ProgressLine {
  public:
   ProgressLine();
+  ~ProgressLine() { Erase(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
   // Whether the line is worth building now: on a terminal, after the first
   // second.
   bool Due() const;
   void Show(std::string_view text);
+  // "<what>: 12,345 of 100,000 <unit> (12%), 3 s left", the time left at the
+  // rate of the stage `what` so far.
+  void Update(std::string_view what, std::uint64_t done, std::uint64_t total,
+              std::string_view unit);
   void Erase();
   double Seconds() const;
 
@@ -28,6 +37,9 @@ class ProgressLine {
   bool terminal_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_;
+  // Where the current stage of Update started, for its rate.
+  std::string stage_;
+  std::chrono::steady_clock::time_point stage_start_;
 };
 
 // A count in a few digits: 950, 12.3k, 4.56M.

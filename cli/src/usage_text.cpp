@@ -21,6 +21,8 @@ using table::UsageItem;
 
 constexpr std::size_t kWidth = 79;
 constexpr std::size_t kOptionColumn = 26;
+// A blank inside one item of a synopsis, where a line must not break.
+constexpr char kBound = '\x01';
 
 // `text` wrapped to kWidth: the first line after `first`, the others after
 // `rest` (a run of blanks).
@@ -86,9 +88,19 @@ std::string Synopsis(const CommandEntry& command) {
       case Item::None:
         continue;
     }
+    // Each item stays whole on one line of --help: its blanks are kBound
+    // until the synopsis is wrapped.
+    std::replace(part.begin(), part.end(), ' ', kBound);
     if (!text.empty()) text += ' ';
     text += part;
   }
+  return text;
+}
+
+// The synopsis wrapped, its items whole.
+std::string WrappedSynopsis(const CommandEntry& command, std::string first, std::string_view rest) {
+  std::string text = Wrapped(Synopsis(command), std::move(first), rest);
+  std::replace(text.begin(), text.end(), kBound, ' ');
   return text;
 }
 
@@ -163,7 +175,7 @@ std::string HelpText() {
   for (const CommandEntry& command : table::kCommands) {
     std::string name = Cat({"  ", command.name});
     name.resize(indent.size(), ' ');
-    text += Wrapped(Synopsis(command), name, indent);
+    text += WrappedSynopsis(command, name, indent);
     text += Wrapped(command.help, indent, indent);
   }
 
@@ -185,7 +197,7 @@ std::string HelpText() {
   text += '\n';
   text += Wrapped(
       "Exit status: 0 on success, 1 on a run-time failure (unreadable input, unwritable output, a "
-      "full disk), 2 on a usage error.",
+      "full disk, a crib that gives no key), 2 on a usage error.",
       "", "");
   return text;
 }

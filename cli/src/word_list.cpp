@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "bounded_input.h"
 #include "failures.h"
 #include "file_io.h"
 #include "tavlock/analysis/crack.h"
@@ -26,9 +27,14 @@ WordList ReadWordList(const std::string& path, FileRole role, bool skip_possessi
   WordList list;
   list.name = path == "-" ? "standard input" : path;
   InputFile input(path);
-  const std::optional<FileId> id = input.id();
-  const bool streamed = !id || !id->regular;
   const std::string_view what = RoleOf(role).file;
+  const auto too_big = [&] {
+    return RunFailure(Cat({Printable(list.name), ": ", what, " may hold at most ",
+                           Amount(kLongestList)}));
+  };
+  if (const std::optional<std::uint64_t> size = input.RegularSize(); size && *size > kLongestList) {
+    throw too_big();
+  }
 
   // The raw lines are kept only to find the possessives; otherwise each
   // line is cleaned as it comes, and kept when it is new.
@@ -55,10 +61,8 @@ WordList ReadWordList(const std::string& path, FileRole role, bool skip_possessi
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
     bytes += n;
-    if (streamed && bytes > kLongestStreamedList) {
-      throw RunFailure(Cat(
-          {Printable(list.name), ": ", what, " is not a regular file and gives more than 64 MiB"}));
-    }
+    // A file that grows while it is read still stops at the bound.
+    if (bytes > kLongestList) throw too_big();
     for (std::string_view piece(buffer.get(), n); !piece.empty();) {
       const std::size_t end = piece.find('\n');
       const std::string_view part = piece.substr(0, end);

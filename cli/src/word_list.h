@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,10 @@ inline constexpr std::string_view kSystemWordList = "/usr/share/dict/words";
 // An entry (a line, its line break not counted) longer than this is an
 // error: no key needs it, and /dev/zero is one endless line.
 inline constexpr std::size_t kLongestListEntry = 4096;
-// A list that is not a regular file (a pipe, a device) may give at most
-// this much: `yes` never ends.
-inline constexpr std::size_t kLongestStreamedList = 64 * 1024 * 1024;
+// A list, from a file, a pipe or a device, may hold at most this much (the
+// system word list is about 1 MB; `yes` never ends). Cleaned, it takes
+// about 115 bytes of memory an entry.
+inline constexpr std::uint64_t kLongestList = 64ull << 20;
 
 struct WordList {
   std::string name;                  // for messages: the path, or "standard input"
@@ -33,7 +35,7 @@ struct WordList {
 // repeats are left out. With `skip_possessives`, so is every entry that is
 // another entry plus a possessive "'s" (the system list holds "Aaron" and
 // "Aaron's"). Throws RunFailure when the list cannot be read, or an entry
-// or a streamed list is longer than the limits above.
+// or the list is longer than the limits above.
 WordList ReadWordList(const std::string& path, FileRole role, bool skip_possessives = false);
 
 // The list named by an option, or the system list without its possessives.

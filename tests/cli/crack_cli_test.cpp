@@ -576,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FileCase{"EndlessKeysOnAPipe",
                  {"crack", "--keys", "-", "-o", "plain.txt", "cipher.txt"},
-                 "standard input: the key list is not a regular file and gives more than 64 MiB",
+                 "standard input: the key list may hold at most 64 MiB",
                  1,
                  "lantern\n",
                  {}},

@@ -206,10 +206,10 @@ TEST_F(StudyTest, TraceTableHasOneBlockPerPeriodEndingInTheCipherLetters) {
     if (line.starts_with("Period ")) ++blocks;
     std::istringstream row(line);
     std::vector<std::string> cells{std::istream_iterator<std::string>(row), {}};
-    // count j shift = value in position out
-    if (cells.size() == 8 && cells[3] == "=" &&
+    // count j shift (distance) in position out
+    if (cells.size() == 7 && cells[3].starts_with('(') &&
         std::isdigit(static_cast<unsigned char>(cells[0][0]))) {
-      last_column += cells[7];
+      last_column += cells[6];
     }
   }
   const std::size_t letters = LettersOf(kPlain).size();
@@ -293,7 +293,7 @@ TEST_F(StudyTest, StatsChartIsPlainAsciiOffATerminal) {
   const ProcessResult result = Run({"stats"}, kPlain);
   ExpectSuccess(result);
   EXPECT_NE(result.out.find("Index of coincidence:"), std::string::npos);
-  EXPECT_NE(result.out.find("Chi-squared distance from English:"), std::string::npos);
+  EXPECT_NE(result.out.find("Chi-squared from English letter frequencies:"), std::string::npos);
   EXPECT_NE(result.out.find("#####"), std::string::npos);
   EXPECT_EQ(result.out.find("\xe2\x96"), std::string::npos) << "a Unicode block off a terminal";
   // One row per letter.
@@ -383,14 +383,14 @@ TEST_P(Crib, RecoversKeysThatDecipherTheWholeText) {
   ASSERT_NE(offset, std::string::npos);
   Args args{"crib",   "--crib", param.crib,  "--prekeys", "words.txt",
             "--json", "-o",     "plain.txt", "cipher.txt"};
-  if (param.give_offset) args.push_back("--at=" + std::to_string(offset));
+  if (param.give_offset) args.push_back("--at=" + std::to_string(offset + 1));
 
   const ProcessResult result = Run(args);
   ExpectSuccess(result);
   const std::optional<Json> json = ParseJson(result.out);
   ASSERT_TRUE(json && json->IsObject()) << result.out;
 
-  EXPECT_EQ((*json)["offset"].Number(), static_cast<double>(offset));
+  EXPECT_EQ((*json)["letter"].Number(), static_cast<double>(offset + 1));
   const std::string key = (*json)["key"].String();
   const std::string prekey_alphabet = (*json)["prekey_alphabet"].String();
   // What was found deciphers the whole text exactly.
@@ -403,7 +403,7 @@ TEST_P(Crib, RecoversKeysThatDecipherTheWholeText) {
   EXPECT_EQ(Read("plain.txt"), kPlain);
   EXPECT_GE((*json)["equivalent_keys"].Number(), 1);
   // Every crib of the table covers two whole periods.
-  EXPECT_TRUE((*json)["determined"].Bool());
+  EXPECT_EQ((*json)["verdict"].String(), "determined");
   EXPECT_EQ((*json)["outside_letters"].Number(),
             static_cast<double>(LettersOf(kPlain).size() - LettersOf(param.crib).size()));
   // The pre-key words that give the alphabet, once each.
@@ -446,21 +446,21 @@ TEST_F(StudyTest, CribReportNamesWhatItFound) {
                       "storm came in the autumn"));
   ExpectSuccess(result);
   for (const char* part :
-       {"Crib found at letter offset ", "Key: ", "Pre-key alphabet: NYZABXRHSKLMJDTEQWUVOFPCIG",
+       {"Crib found at letter ", "Key: ", "Pre-key alphabet: NYZABXRHSKLMJDTEQWUVOFPCIG",
         "Shortest pre-keys: har[ab]ou[rs]", "Pre-keys in the list: harbour",
-        "Plain text begins:\nThe lighthouse keeper"}) {
+        "Plain text begins:\n  The lighthouse keeper"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
   }
 }
 
 TEST_F(StudyTest, CribThatFitsNowhereIsARunTimeFailure) {
   Write("cipher.txt", Encipher(kPlain, "lanternfish", "harbour"));
-  // A crib of four whole periods that the text does not hold at offset 0.
+  // A crib of four whole periods that the text does not hold at its start.
   const ProcessResult result =
-      Run({"crib", "--at", "0", "--crib", std::string(100, 'e'), "-o", "plain.txt", "cipher.txt"});
-  ExpectOneLineError(result, 1);
-  EXPECT_NE(result.err.find("the crib does not fit at letter offset 0"), std::string::npos)
-      << result.err;
+      Run({"crib", "--at", "1", "--crib", std::string(100, 'e'), "-o", "plain.txt", "cipher.txt"});
+  EXPECT_TRUE(result.Exited(1)) << result.err;
+  EXPECT_TRUE(result.out.starts_with("Verdict: contradicted.")) << result.out;
+  EXPECT_EQ(result.err, "tavlock-cli: contradicted: the crib does not fit at letter 1\n");
   EXPECT_FALSE(Read("plain.txt"));
 }
 
@@ -479,11 +479,24 @@ TEST_F(StudyTest, CribThatLeavesTheKeyOpenIsARunTimeFailure) {
     Args args{"crib", "--crib",    "the hallway smelt of boiled cabbage and old rag mats",
               "-o",   "plain.txt", "cipher.txt"};
     if (json) args.push_back("--json");
-    const ProcessResult result = Run(args);
-    ExpectOneLineError(result, 1);
-    EXPECT_TRUE(result.out.empty()) << result.out;
-    EXPECT_NE(result.err.find("but it does not determine the key"), std::string::npos)
+    // The search of every short key takes a second or two here, far longer
+    // under the sanitizers.
+    ProcessOptions options;
+    options.timeout = std::chrono::seconds(900);
+    const ProcessResult result = Run(args, options);
+    EXPECT_TRUE(result.Exited(1)) << result.err;
+    EXPECT_TRUE(result.err.starts_with("tavlock-cli: undetermined: the crib fits at "))
         << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    if (json) {
+      const std::optional<Json> object = ParseJson(result.out);
+      ASSERT_TRUE(object && object->IsObject()) << result.out;
+      EXPECT_EQ((*object)["verdict"].String(), "undetermined");
+      EXPECT_FALSE(object->Has("key"));
+    } else {
+      EXPECT_TRUE(result.out.starts_with("Verdict: undetermined.")) << result.out;
+      EXPECT_EQ(result.out.find("Key: "), std::string::npos) << result.out;
+    }
     EXPECT_FALSE(Read("plain.txt"));
   }
 }

@@ -31,6 +31,15 @@ enum class Action {
   Version
 };
 
+// Numbers from `first` to `last` (absent: to the end), as --letters takes
+// them: "FROM-TO", "FROM-" or "N", counting from 1.
+struct NumberRange {
+  std::uint64_t first = 1;
+  std::optional<std::uint64_t> last;
+  bool Contains(std::uint64_t n) const { return n >= first && (!last || n <= *last); }
+  bool operator==(const NumberRange&) const = default;
+};
+
 // A command as given. File names are never empty. An absent input or "-"
 // means standard input, and so does "-" as a key or pre-key file; an absent
 // output or "-" means standard output.
@@ -54,6 +63,10 @@ struct Command {
   bool decrypt = false;
   bool mix = false;
   bool json = false;
+  std::optional<NumberRange> letters;   // trace
+  std::optional<std::uint64_t> period;  // trace
+  bool all_periods = false;             // stats
+  bool all_patterns = false;            // crib
   std::optional<std::string> crib;
   std::optional<std::string> crib_file;
   std::optional<std::uint64_t> at;
