@@ -162,7 +162,7 @@ TEST_F(CrackFixture, MergingRefusesPartsMissingRepeatedOrOfAnotherSearch) {
   }
   const auto message = [](const std::vector<CrackResult>& given) -> std::string {
     try {
-      MergeCrackResults(given);
+      (void)MergeCrackResults(given);
     } catch (const CrackMergeError& error) {
       return error.what();
     }
