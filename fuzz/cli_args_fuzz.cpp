@@ -4,6 +4,7 @@
 // Input layout: the arguments after the program name, each ended by a NUL
 // byte; bytes after the last NUL make one more argument. An empty input is an
 // empty command line.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,7 +55,10 @@ std::string_view CommandName(Action action) {
     case Action::Crib:
       return "crib";
     case Action::Crack:
+    case Action::CrackMerge:
       return "crack";
+    case Action::Assess:
+      return "assess";
     case Action::Help:
     case Action::Version:
       return {};
@@ -84,7 +88,7 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
                               std::string_view("--version").starts_with(first)));
     FUZZ_CHECK(info_first || first == "encrypt" || first == "decrypt" || first == "format" ||
                first == "alphabet" || first == "trace" || first == "stats" || first == "crib" ||
-               first == "crack");
+               first == "crack" || first == "assess");
     return;
   }
   FUZZ_CHECK(!args.empty() && args[0] == name);
@@ -95,21 +99,26 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
     FUZZ_CHECK(!*file || !(*file)->empty());
     FUZZ_CHECK(!*file || ComesFromArguments(**file, args));
   }
-  for (const std::optional<std::string>* text : {&command.key, &command.prekey, &command.crib}) {
+  for (const std::string& operand : command.operands) {
+    FUZZ_CHECK(!operand.empty() && ComesFromArguments(operand, args));
+  }
+  for (const std::optional<std::string>* text :
+       {&command.key, &command.prekey, &command.crib, &command.node}) {
     FUZZ_CHECK(!*text || ComesFromArguments(**text, args));
   }
   FUZZ_CHECK(!(command.key && command.key_file));
   FUZZ_CHECK(!(command.prekey && command.prekey_file));
 
   const Action action = command.action;
-  const bool keyed =
-      action == Action::Encrypt || action == Action::Decrypt || action == Action::Trace;
-  const bool takes_file = action != Action::Alphabet;
+  const bool keyed = action == Action::Encrypt || action == Action::Decrypt ||
+                     action == Action::Trace || action == Action::Assess;
+  const bool takes_file = action != Action::Alphabet && action != Action::CrackMerge;
   const bool studies = action == Action::Trace || action == Action::Stats ||
-                       action == Action::Crib || action == Action::Crack;
+                       action == Action::Crib || action == Action::Crack ||
+                       action == Action::CrackMerge || action == Action::Assess;
   if (!keyed) FUZZ_CHECK(!command.key && !command.key_file);
   if (action == Action::Format || action == Action::Stats || action == Action::Crib ||
-      action == Action::Crack) {
+      action == Action::Crack || action == Action::CrackMerge) {
     FUZZ_CHECK(!command.prekey && !command.prekey_file);
   }
   if (action != Action::Encrypt && action != Action::Decrypt && action != Action::Alphabet) {
@@ -123,18 +132,28 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
   } else {
     FUZZ_CHECK(!command.crib && !command.crib_file && !command.at);
   }
-  if (action != Action::Crib && action != Action::Crack) FUZZ_CHECK(!command.prekeys_file);
-  if (action != Action::Crack) FUZZ_CHECK(!command.keys_file && !command.top && !command.jobs);
+  if (action != Action::Crib && action != Action::Crack && action != Action::Assess) {
+    FUZZ_CHECK(!command.prekeys_file);
+  }
+  if (action != Action::Crack && action != Action::Assess) FUZZ_CHECK(!command.keys_file);
+  if (action != Action::Crack) FUZZ_CHECK(!command.top && !command.jobs && !command.node);
+  // crack --node takes part I of N, 1 <= I <= N; crack --merge, its parts
+  // as one or more operands, and nothing else reads several.
+  if (command.node) FUZZ_CHECK(tavlock::cli::ParsePartNumber(*command.node).has_value());
+  FUZZ_CHECK(command.merge == (action == Action::CrackMerge));
+  FUZZ_CHECK(command.operands.empty() != (action == Action::CrackMerge));
   if (!takes_file) FUZZ_CHECK(!command.input_file && !command.output_file);
+  if (action == Action::Assess) FUZZ_CHECK(!command.output_file);
   if (command.action != Action::Format) FUZZ_CHECK(!command.crlf);
 
   // Standard input holds at most one of the key, the pre-key, the crib, the
   // lists and the text;
   // standard output at most one of the output and the log.
-  const int stdin_readers = (command.key_file == "-") + (command.prekey_file == "-") +
-                            (command.crib_file == "-") + (command.prekeys_file == "-") +
-                            (command.keys_file == "-") +
-                            (takes_file && command.ReadsStandardInput());
+  const int stdin_readers =
+      (command.key_file == "-") + (command.prekey_file == "-") + (command.crib_file == "-") +
+      (command.prekeys_file == "-") + (command.keys_file == "-") +
+      (takes_file && command.ReadsStandardInput()) +
+      static_cast<int>(std::count(command.operands.begin(), command.operands.end(), "-"));
   FUZZ_CHECK(stdin_readers <= 1);
   if (command.log_file == "-") FUZZ_CHECK(command.output_file && *command.output_file != "-");
 }

@@ -71,3 +71,6 @@ cli_seed crib-at-prekeys crib --crib 'meet me at the old mill' --at 25 --prekeys
   --json -o plain.txt in.txt
 cli_seed crib-file-stdin crib --crib-file=- in.txt
 cli_seed crack-lists crack --keys keys.txt --prekeys=prekeys.txt --top 3 -j4 --json in.txt
+cli_seed crack-node crack --node 3/7 --keys=k.txt --json c.tvl
+cli_seed crack-merge crack p1.json --merge - --js p2.json
+cli_seed assess-lists assess -p harbor --key-file k.key --keys w.txt --prekeys=- plain.txt

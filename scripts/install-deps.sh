@@ -15,6 +15,8 @@ packages=(
   # the letter statistics were built from, whose held-out part the attack
   # figures use (scripts/english-ngrams.py, run by python3 below)
   wamerican fortunes
+  # the README's worked example of a crack search in parts, run as a test
+  parallel
   # the window on a real X display: a window manager, the accessibility bus
   openbox xdotool dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   # fuzzing and sanitizers; the bug-prone and performance checks (make tidy)

@@ -59,7 +59,9 @@ std::string Listed(const std::vector<std::string>& items, std::string_view last_
 
 std::string CommandNames() {
   std::vector<std::string> names;
-  for (const CommandEntry& entry : table::kCommands) names.emplace_back(entry.name);
+  for (const CommandEntry& entry : table::kCommands) {
+    if (table::LeadOf(entry) == nullptr) names.emplace_back(entry.name);
+  }
   return Listed(names, " or ");
 }
 
@@ -134,6 +136,21 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   return number;
 }
 
+// How messages name a form of a command: "crack", "crack --merge".
+std::string FormName(const CommandEntry& command) {
+  const OptionEntry* lead = table::LeadOf(command);
+  if (lead == nullptr) return std::string(command.name);
+  return Cat({command.name, " ", LongSpelling(*lead)});
+}
+
+// The form of `command`'s name that `option` leads, if any.
+const CommandEntry* FormLedBy(const CommandEntry& command, const OptionEntry& option) {
+  for (const CommandEntry& entry : table::kCommands) {
+    if (entry.name == command.name && table::LeadOf(entry) == &option) return &entry;
+  }
+  return nullptr;
+}
+
 class Parser {
  public:
   Parser(const CommandEntry& command, std::span<const std::string_view> args)
@@ -155,11 +172,16 @@ class Parser {
       } else {
         error = ShortCluster(arg.substr(1));
       }
+      if (next_form_) return UsageError{};
       if (error) return std::move(*error);
     }
     if (done_) return std::move(result_);
     return Finish();
   }
+
+  // The form of the command that an option given selects: parse again with
+  // it.
+  const CommandEntry* next_form() const { return next_form_; }
 
  private:
   // --name, --name=VALUE or --name VALUE.
@@ -198,7 +220,11 @@ class Parser {
                                  std::optional<std::string_view> attached) {
     const std::string spelling = Spelling(entry, as_long);
     if (!table::TakesOption(command_, entry)) {
-      return Error({Quoted(command_.name), " does not take option ", spelling});
+      if (const CommandEntry* form = FormLedBy(command_, entry)) {
+        next_form_ = form;
+        return UsageError{};
+      }
+      return Error({Quoted(FormName(command_)), " does not take option ", spelling});
     }
     if (!entry.TakesValue()) {
       if (attached) return Error({"option ", spelling, " takes no value"});
@@ -215,6 +241,10 @@ class Parser {
     }
     if (entry.value == table::Value::Number && !ParseNumber(value)) {
       return Error({"option ", spelling, " needs a number, got ", Quoted(value)});
+    }
+    if (entry.value == table::Value::Part && !ParsePartNumber(value)) {
+      return Error({"option ", spelling, " needs I/N, part I of N parts (1 <= I <= N <= ",
+                    std::to_string(MostParts), "), got ", Quoted(value)});
     }
     Apply(entry, value);
     return std::nullopt;
@@ -244,8 +274,12 @@ class Parser {
     if (!table::TakesOperand(command_)) {
       return Error({Quoted(command_.name), " takes no file operand, got ", Quoted(operand)});
     }
-    if (result_.input_file) return Error({"unexpected second file operand ", Quoted(operand)});
     if (operand.empty()) return Error({"the file operand is an empty name"});
+    if (table::TakesOperands(command_)) {
+      result_.operands.emplace_back(operand);
+      return std::nullopt;
+    }
+    if (result_.input_file) return Error({"unexpected second file operand ", Quoted(operand)});
     result_.input_file = std::string(operand);
     return std::nullopt;
   }
@@ -283,8 +317,16 @@ class Parser {
         claimants.emplace_back(content);
       }
     });
-    if (table::TakesOperand(command_) && result_.ReadsStandardInput())
+    if (table::TakesOperands(command_)) {
+      if (result_.operands.empty()) {
+        return Error({Quoted(FormName(command_)), " needs one or more FILE operands"});
+      }
+      if (std::count(result_.operands.begin(), result_.operands.end(), "-") > 1) {
+        return Error({"standard input can be only one of the FILE operands"});
+      }
+    } else if (table::TakesOperand(command_) && result_.ReadsStandardInput()) {
       readers.emplace_back(RoleOf(FileRole::Input).content);
+    }
     if (!output_named) writers.emplace_back(RoleOf(FileRole::Output).content);
     if (readers.size() == 2) {
       return Error({"standard input cannot hold both ", Listed(readers, " and ")});
@@ -304,6 +346,7 @@ class Parser {
   }
 
   const CommandEntry& command_;
+  const CommandEntry* next_form_ = nullptr;
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
   Command result_;
@@ -342,7 +385,21 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     }
     return Error({"unknown command ", Quoted(first)});
   }
-  return Parser(*command, args.subspan(1)).Run();
+  for (;;) {
+    Parser parser(*command, args.subspan(1));
+    ParseResult result = parser.Run();
+    if (parser.next_form() == nullptr) return result;
+    command = parser.next_form();
+  }
+}
+
+std::optional<PartNumber> ParsePartNumber(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::optional<std::uint64_t> part = ParseNumber(text.substr(0, slash));
+  const std::optional<std::uint64_t> parts = ParseNumber(text.substr(slash + 1));
+  if (!part || !parts || *part < 1 || *part > *parts || *parts > MostParts) return std::nullopt;
+  return PartNumber{static_cast<std::uint32_t>(*part), static_cast<std::uint32_t>(*parts)};
 }
 
 }  // namespace tavlock::cli

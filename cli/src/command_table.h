@@ -7,7 +7,9 @@
 // kOptions (naming the field, and the role of its file if it takes one), and
 // its name in the usage of each command that takes it. A new command is a
 // value of Action, its handler declared in commands.h and written in a file
-// of its own, and its row in kCommands. The man page describes each by hand;
+// of its own, and its row in kCommands; a second form of a command (crack
+// --merge) is a row of the same name whose usage starts with Lead(option),
+// the option that selects it. The man page describes each by hand;
 // tests/cli/man_page_test.cpp fails until it does. A command that reads or
 // writes files declares them, each in its role, to CheckFiles (file_roles.h).
 #pragma once
@@ -27,8 +29,9 @@
 namespace tavlock::cli::table {
 
 // What an option's value is. A file the run reads may be "-" for standard
-// input; one it writes, "-" for standard output.
-enum class Value : std::uint8_t { None, Text, Number, ReadFile, WriteFile };
+// input; one it writes, "-" for standard output. A part is "I/N", part I of
+// N parts counting from 1, which the parser checks.
+enum class Value : std::uint8_t { None, Text, Number, ReadFile, WriteFile, Part };
 
 using FlagField = bool Command::*;
 using TextField = std::optional<std::string> Command::*;
@@ -52,7 +55,7 @@ inline constexpr std::array kSections{
                  "A key needs at least one letter A to Z; only its letters count."},
     SectionEntry{Section::Prekey, "Pre-key options",
                  "Without a pre-key, or one without letters, the pre-key alphabet is A to Z."},
-    SectionEntry{Section::Study, "Options of trace, stats, crib and crack",
+    SectionEntry{Section::Study, "Options of trace, stats, crib, crack and assess",
                  "A list holds one entry a line; only an entry's letters count, and entries "
                  "without letters, blank lines and repeats are skipped."},
     SectionEntry{Section::Other, "Other options", ""},
@@ -77,6 +80,8 @@ struct OptionEntry {
         return "TEXT";
       case Value::Number:
         return "N";
+      case Value::Part:
+        return "I/N";
       case Value::ReadFile:
       case Value::WriteFile:
         return "FILE";
@@ -206,7 +211,8 @@ inline constexpr std::array kOptions{
                 Section::Study,
                 FileRole::PrekeyList,
                 "crib: name the entries of FILE that give the pre-key alphabet found; crack: "
-                "the candidate pre-keys (without it, the empty pre-key alone)"},
+                "the candidate pre-keys (without it, the empty pre-key alone); assess: the "
+                "pre-keys a dictionary attack would try (without it, /usr/share/dict/words)"},
     OptionEntry{"keys",
                 '\0',
                 Value::ReadFile,
@@ -214,7 +220,8 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 FileRole::KeyList,
-                "the candidate keys (without it, /usr/share/dict/words)"},
+                "the candidate keys (without it, /usr/share/dict/words less its possessives "
+                "such as Aaron's); an entry may hold 4096 bytes, a pipe or device 64 MiB"},
     OptionEntry{"top",
                 '\0',
                 Value::Number,
@@ -222,7 +229,7 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 {},
-                "print the N best candidates (1 or more; 10 without it)"},
+                "print the N best candidates (1 to 10000; 10 without it)"},
     OptionEntry{"jobs",
                 'j',
                 Value::Number,
@@ -230,7 +237,25 @@ inline constexpr std::array kOptions{
                 {},
                 Section::Study,
                 {},
-                "search on N threads (1 or more; one per processor without it)"},
+                "search on N threads (1 to 1024; one per processor without it)"},
+    OptionEntry{"node",
+                '\0',
+                Value::Part,
+                &Command::node,
+                {},
+                Section::Study,
+                {},
+                "search only part I of N equal parts of the pairs (1 <= I <= N <= 1000000), "
+                "for a search shared out among machines; merge the parts' --json with --merge"},
+    OptionEntry{"merge",
+                '\0',
+                Value::None,
+                &Command::merge,
+                {},
+                Section::Study,
+                {},
+                "merge the --json results of every part of one search (crack --node), each "
+                "FILE one part, into the result of the whole search"},
     OptionEntry{"help",
                 'h',
                 Value::None,
@@ -270,11 +295,15 @@ inline constexpr std::array kGroups{
 
 // One item of a command's synopsis, in order.
 enum class Item : std::uint8_t {
-  None,     // an unused place of the row
-  Option,   // [--log FILE]: the option `name`
-  Group,    // [KEY OPTIONS]: the group titled `name`
-  OneOf,    // (--a TEXT | --b FILE): exactly one of `name` and `other` is required
-  Operand,  // [FILE]: the one file operand; absent or "-" is standard input
+  None,      // an unused place of the row
+  Option,    // [--log FILE]: the option `name`
+  Group,     // [KEY OPTIONS]: the group titled `name`
+  OneOf,     // (--a TEXT | --b FILE): exactly one of `name` and `other` is required
+  Operand,   // [FILE]: the one file operand; absent or "-" is standard input
+  Operands,  // FILE...: one or more file operands, each "-" for standard input
+  // --merge: the option `name`, given; it selects this row among the rows
+  // of the same command name, which are that command's forms.
+  Lead,
 };
 
 struct UsageItem {
@@ -286,7 +315,9 @@ struct UsageItem {
 constexpr UsageItem Opt(std::string_view name) { return {Item::Option, name, {}}; }
 constexpr UsageItem Group(std::string_view title) { return {Item::Group, title, {}}; }
 constexpr UsageItem OneOf(std::string_view a, std::string_view b) { return {Item::OneOf, a, b}; }
+constexpr UsageItem Lead(std::string_view name) { return {Item::Lead, name, {}}; }
 inline constexpr UsageItem kOperand{Item::Operand, {}, {}};
+inline constexpr UsageItem kOperands{Item::Operands, {}, {}};
 
 struct CommandEntry {
   std::string_view name;
@@ -340,11 +371,23 @@ inline constexpr std::array kCommands{
                  RunCrib},
     CommandEntry{"crack",
                  Action::Crack,
-                 {Opt("keys"), Opt("prekeys"), Opt("top"), Opt("jobs"), Opt("json"), Opt("output"),
-                  kOperand},
+                 {Opt("keys"), Opt("prekeys"), Opt("node"), Opt("top"), Opt("jobs"), Opt("json"),
+                  Opt("output"), kOperand},
                  "try every pair of candidate pre-key and key and print the pairs whose plain "
-                 "text looks most like English; -o FILE receives the best one's plain text",
+                 "text looks most like English, and whether the best reads as English; -o FILE "
+                 "receives its whole plain text when it does",
                  RunCrack},
+    CommandEntry{"crack",
+                 Action::CrackMerge,
+                 {Lead("merge"), Opt("json"), kOperands},
+                 "the result of a search run in parts (--node I/N), from the parts' --json",
+                 RunCrackMerge},
+    CommandEntry{"assess",
+                 Action::Assess,
+                 {Group("KEY OPTIONS"), Opt("keys"), Opt("prekeys"), Opt("json"), kOperand},
+                 "how strong a puzzle is: FILE is its plain text, enciphered with the keys and "
+                 "attacked by dictionary, by known plain text and by letter frequencies",
+                 RunAssess},
 };
 
 // Lookups over the rows. Nothing is found for a name no row has.
@@ -395,8 +438,12 @@ constexpr void ForEachOption(const CommandEntry& command, F&& f) {
           if (!name.empty()) f(*FindOption(name));
         }
         break;
+      case Item::Lead:
+        f(*FindOption(item.name));
+        break;
       case Item::None:
       case Item::Operand:
+      case Item::Operands:
         break;
     }
   }
@@ -410,9 +457,24 @@ constexpr bool TakesOption(const CommandEntry& command, const OptionEntry& optio
 
 constexpr bool TakesOperand(const CommandEntry& command) {
   for (const UsageItem& item : command.usage) {
-    if (item.item == Item::Operand) return true;
+    if (item.item == Item::Operand || item.item == Item::Operands) return true;
   }
   return false;
+}
+
+constexpr bool TakesOperands(const CommandEntry& command) {
+  for (const UsageItem& item : command.usage) {
+    if (item.item == Item::Operands) return true;
+  }
+  return false;
+}
+
+// The option that selects a form of a command, or nothing for its first.
+constexpr const OptionEntry* LeadOf(const CommandEntry& command) {
+  for (const UsageItem& item : command.usage) {
+    if (item.item == Item::Lead) return FindOption(item.name);
+  }
+  return nullptr;
 }
 
 // Every name a row uses must name a row: a typo fails the build. (Written
@@ -460,8 +522,22 @@ constexpr bool RowsAreConsistent() {
   for (const auto& pair : kExclusive) {
     if (!HasOption(pair[0]) || !HasOption(pair[1])) return false;
   }
-  for (const CommandEntry& command : kCommands) {
-    for (const UsageItem& item : command.usage) {
+  for (std::size_t c = 0; c < kCommands.size(); ++c) {
+    const CommandEntry& command = kCommands[c];
+    // A form led by an option follows the command's first form, which has
+    // none; two forms of one command never share a lead.
+    bool named_before = false;
+    for (std::size_t d = 0; d < c; ++d) {
+      if (kCommands[d].name != command.name) continue;
+      named_before = true;
+      if (command.usage[0].item == Item::Lead && kCommands[d].usage[0].item == Item::Lead &&
+          kCommands[d].usage[0].name == command.usage[0].name) {
+        return false;
+      }
+    }
+    if (named_before != (command.usage[0].item == Item::Lead)) return false;
+    for (std::size_t u = 0; u < command.usage.size(); ++u) {
+      const UsageItem& item = command.usage[u];
       switch (item.item) {
         case Item::Option:
           if (!HasOption(item.name)) return false;
@@ -472,8 +548,12 @@ constexpr bool RowsAreConsistent() {
         case Item::Group:
           if (!HasGroup(item.name)) return false;
           break;
+        case Item::Lead:
+          if (!HasOption(item.name) || u != 0) return false;
+          break;
         case Item::None:
         case Item::Operand:
+        case Item::Operands:
           break;
       }
     }

@@ -26,6 +26,9 @@ enum class FileRole : std::uint8_t {
   KeyList,     // --keys
   Log,         // --log
   Output,      // -o, or standard output
+  Report,      // what crib, crack and assess print, on standard output
+  PlainText,   // the plain text an attack found: -o of crib and crack
+  CrackPart,   // crack --merge: a part's results
 };
 
 // How messages name a file in its role: as a file ("the log cannot be
@@ -46,6 +49,9 @@ inline constexpr std::array kRoles{
     RoleEntry{FileRole::KeyList, "the key list", "the key list"},
     RoleEntry{FileRole::Log, "the log", "the log"},
     RoleEntry{FileRole::Output, "the output", "the output"},
+    RoleEntry{FileRole::Report, "the report", "the report"},
+    RoleEntry{FileRole::PlainText, "the plain text file", "the plain text"},
+    RoleEntry{FileRole::CrackPart, "a part's results", "a part's results"},
 };
 
 constexpr const RoleEntry& RoleOf(FileRole role) { return kRoles[static_cast<std::size_t>(role)]; }

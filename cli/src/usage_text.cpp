@@ -77,6 +77,12 @@ std::string Synopsis(const CommandEntry& command) {
       case Item::Operand:
         part = "[FILE]";
         break;
+      case Item::Operands:
+        part = "FILE...";
+        break;
+      case Item::Lead:
+        part = OptionUsage(*table::FindOption(item.name));
+        break;
       case Item::None:
         continue;
     }
@@ -206,6 +212,12 @@ std::string ManSynopsis() {
         case Item::Operand:
           out += ".RI [ FILE ]\n";
           break;
+        case Item::Operands:
+          out += ".IR FILE ...\n";
+          break;
+        case Item::Lead:
+          out += Cat({".B ", Roff(Spelling(*table::FindOption(item.name))), "\n"});
+          break;
         case Item::None:
           break;
       }
@@ -231,32 +243,38 @@ std::string ManSynopsis() {
 std::string BashCompletion() {
   std::vector<std::string> commands;
   std::vector<std::string> info;
-  for (const CommandEntry& command : table::kCommands) commands.emplace_back(command.name);
+  for (const CommandEntry& command : table::kCommands) AddOnce(commands, std::string(command.name));
   for (const OptionEntry& entry : table::kOptions) {
     if (!entry.action) continue;
     if (entry.short_name != '\0') info.push_back(std::string{'-', entry.short_name});
     info.push_back(Cat({"--", entry.long_name}));
   }
 
+  // A command's forms (crack and crack --merge) complete as one.
   std::string cases;
-  for (const CommandEntry& command : table::kCommands) {
+  for (const std::string& name : commands) {
     std::vector<std::string> options;
     std::vector<std::string> files;
     std::vector<std::string> values;
-    table::ForEachOption(command, [&](const OptionEntry& entry) {
-      std::vector<std::string> spellings{Cat({"--", entry.long_name})};
-      if (entry.short_name != '\0') spellings.push_back(std::string{'-', entry.short_name});
-      for (const std::string& spelling : spellings) {
-        AddOnce(options, spelling);
-        if (entry.TakesFile()) AddOnce(files, spelling);
-        if (entry.TakesValue() && !entry.TakesFile()) AddOnce(values, spelling);
-      }
-    });
-    cases += Cat({"    ", command.name, ")\n"});
+    bool operand = false;
+    for (const CommandEntry& command : table::kCommands) {
+      if (command.name != name) continue;
+      operand = operand || table::TakesOperand(command);
+      table::ForEachOption(command, [&](const OptionEntry& entry) {
+        std::vector<std::string> spellings{Cat({"--", entry.long_name})};
+        if (entry.short_name != '\0') spellings.push_back(std::string{'-', entry.short_name});
+        for (const std::string& spelling : spellings) {
+          AddOnce(options, spelling);
+          if (entry.TakesFile()) AddOnce(files, spelling);
+          if (entry.TakesValue() && !entry.TakesFile()) AddOnce(values, spelling);
+        }
+      });
+    }
+    cases += Cat({"    ", name, ")\n"});
     cases += Cat({"      options='", Words(options), "'\n"});
     cases += Cat({"      files='", Words(files), "'\n"});
     cases += Cat({"      values='", Words(values), "'\n"});
-    cases += Cat({"      operand=", table::TakesOperand(command) ? "1" : "", "\n"});
+    cases += Cat({"      operand=", operand ? "1" : "", "\n"});
     cases += "      ;;\n";
   }
 

@@ -42,7 +42,12 @@ std::string Describe(const ParseResult& result) {
   field("log", c.log_file);
   field("output", c.output_file);
   field("input", c.input_file);
+  field("keys", c.keys_file);
+  field("node", c.node);
   if (c.crlf) text += ", crlf";
+  if (c.json) text += ", json";
+  if (c.merge) text += ", merge";
+  for (const std::string& operand : c.operands) text += ", operand '" + operand + "'";
   return text;
 }
 
@@ -59,6 +64,17 @@ class Cmd {
   Cmd& Input(std::string v) { return Set(&Command::input_file, std::move(v)); }
   Cmd& Crlf() {
     command_.crlf = true;
+    return *this;
+  }
+  Cmd& Json() {
+    command_.json = true;
+    return *this;
+  }
+  Cmd& Keys(std::string v) { return Set(&Command::keys_file, std::move(v)); }
+  Cmd& Node(std::string v) { return Set(&Command::node, std::move(v)); }
+  Cmd& Merge(std::vector<std::string> operands) {
+    command_.merge = true;
+    command_.operands = std::move(operands);
     return *this;
   }
   operator ParseResult() const { return command_; }
@@ -85,7 +101,8 @@ ParseResult Refused(const std::string& message) {
   return UsageError{message + " (see 'tavlock-cli --help')"};
 }
 
-const std::string kCommands = "encrypt, decrypt, format, alphabet, trace, stats, crib or crack";
+const std::string kCommands =
+    "encrypt, decrypt, format, alphabet, trace, stats, crib, crack or assess";
 
 INSTANTIATE_TEST_SUITE_P(
     Parsed, Parse,
@@ -257,6 +274,52 @@ INSTANTIATE_TEST_SUITE_P(
                   {"x\x9b"
                    "31m\xff\xc3"},
                   Refused("unknown command 'x\\x9b31m\\xff\\xc3'")},
+        // crack's parts, and the form of crack that merges them.
+        ParseCase{"NodeNamesAPart",
+                  {"crack", "--node", "3/7", "in.txt"},
+                  Cmd(Action::Crack).Node("3/7").Input("in.txt")},
+        ParseCase{"NodeOfOne", {"crack", "--node=1/1"}, Cmd(Action::Crack).Node("1/1")},
+        ParseCase{"NodeFromZero",
+                  {"crack", "--node", "0/3"},
+                  Refused("option --node needs I/N, part I of N parts (1 <= I <= N <= 1000000), "
+                          "got '0/3'")},
+        ParseCase{"NodePastItsParts",
+                  {"crack", "--node", "4/3"},
+                  Refused("option --node needs I/N, part I of N parts (1 <= I <= N <= 1000000), "
+                          "got '4/3'")},
+        ParseCase{"NodeWithoutParts",
+                  {"crack", "--node", "3"},
+                  Refused("option --node needs I/N, part I of N parts (1 <= I <= N <= 1000000), "
+                          "got '3'")},
+        ParseCase{"NodeOfTooManyParts",
+                  {"crack", "--node", "1/1000001"},
+                  Refused("option --node needs I/N, part I of N parts (1 <= I <= N <= 1000000), "
+                          "got '1/1000001'")},
+        ParseCase{"MergeTakesThePartsAsOperands",
+                  {"crack", "a.json", "--merge", "b.json", "--json", "c.json"},
+                  Cmd(Action::CrackMerge).Json().Merge({"a.json", "b.json", "c.json"})},
+        ParseCase{"MergeByAPrefix", {"crack", "--mer", "-"}, Cmd(Action::CrackMerge).Merge({"-"})},
+        ParseCase{"MergeAsAFileNameIsAFileName",
+                  {"crack", "--keys", "--merge", "in.txt"},
+                  Cmd(Action::Crack).Keys("--merge").Input("in.txt")},
+        ParseCase{"MergeTakesNoSearchOption",
+                  {"crack", "--merge", "--keys", "k.txt", "a.json"},
+                  Refused("'crack --merge' does not take option --keys")},
+        ParseCase{"SearchOptionBeforeMerge",
+                  {"crack", "-j", "2", "--merge", "a.json"},
+                  Refused("'crack --merge' does not take option -j")},
+        ParseCase{"MergeNeedsParts",
+                  {"crack", "--merge"},
+                  Refused("'crack --merge' needs one or more FILE operands")},
+        ParseCase{"MergeReadsStandardInputOnce",
+                  {"crack", "--merge", "-", "a.json", "-"},
+                  Refused("standard input can be only one of the FILE operands")},
+        ParseCase{"CrackTakesOneOperand",
+                  {"crack", "a.tvl", "b.tvl"},
+                  Refused("unexpected second file operand 'b.tvl'")},
+        ParseCase{"AssessKeysAndTextOnStandardInput",
+                  {"assess", "-k", "a", "--prekeys", "-"},
+                  Refused("standard input cannot hold both the pre-key list and the text")},
         ParseCase{"PrintableUtf8PassesAsItIs",
                   {"café-Zoë ½ €"},
                   Refused("unknown command 'café-Zoë ½ €'")}),
@@ -298,14 +361,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UsageText, NamesEveryCommandAndOption) {
   const std::string help = tavlock::cli::HelpText();
   const std::string synopsis = tavlock::cli::ManSynopsis();
-  for (const char* command : {"encrypt", "decrypt", "format", "alphabet"}) {
+  for (const char* command :
+       {"encrypt", "decrypt", "format", "alphabet", "trace", "stats", "crib", "crack", "assess"}) {
     EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     EXPECT_NE(synopsis.find(std::string(".B tavlock\\-cli ") + command + "\n"), std::string::npos)
         << command;
   }
-  for (const char* option :
-       {"-k, --key TEXT", "--key-file FILE", "-p, --prekey TEXT", "--prekey-file FILE",
-        "--log FILE", "-o, --output FILE", "--crlf", "-h, --help", "-V, --version"}) {
+  for (const char* option : {"-k, --key TEXT", "--key-file FILE", "-p, --prekey TEXT",
+                             "--prekey-file FILE", "--log FILE", "-o, --output FILE", "--crlf",
+                             "-h, --help", "-V, --version", "--node I/N", "--merge"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   for (std::size_t start = 0; start < help.size();) {
@@ -313,6 +377,10 @@ TEST(UsageText, NamesEveryCommandAndOption) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     start = end + 1;
   }
+  // Each form of crack has its synopsis.
+  EXPECT_NE(help.find("  crack     --merge [--json] FILE...\n"), std::string::npos) << help;
+  EXPECT_NE(synopsis.find(".B tavlock\\-cli crack\n.B \\-\\-merge\n"), std::string::npos)
+      << synopsis;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ expect() {
   fi
 }
 
-expect "alphabet crack crib decrypt encrypt format stats trace" ""
+expect "alphabet assess crack crib decrypt encrypt format stats trace" ""
 expect "decrypt" de
 expect "--help --version -V -h" -
 expect "--version" --v
@@ -48,6 +48,10 @@ expect "--key --key-file" encrypt --key
 expect "--log" alphabet --l
 expect "" alphabet --k
 expect "--output" decrypt -k abc --o
+# A command's forms complete as one: crack and crack --merge.
+expect "--merge" crack --me
+expect "--node" crack --keys in.txt --no
+expect "in.txt key.txt notes" crack --merge ""
 # A file where an option or the operand takes one, in either spelling.
 expect "in.txt key.txt notes" encrypt --key-file ""
 expect "key.txt" encrypt --key-file = k

@@ -537,9 +537,11 @@ TEST_F(StudyTest, CrackWithoutPrekeysTriesTheEmptyPrekey) {
   const ProcessResult result = Run({"crack", "--keys", "keys.txt", "--top", "2", "cipher.txt"});
   ExpectSuccess(result);
   std::istringstream table(result.out);
-  std::string header, first;
+  std::string verdict, header, first;
+  std::getline(table, verdict);
   std::getline(table, header);
   std::getline(table, first);
+  EXPECT_TRUE(verdict.starts_with("Solved: ")) << result.out;
   std::istringstream row(first);
   std::vector<std::string> cells{std::istream_iterator<std::string>(row), {}};
   ASSERT_GE(cells.size(), 5u) << result.out;
@@ -603,8 +605,8 @@ TEST_F(StudyTest, CrackPrintsTheBestSoFarOnCtrlC) {
       << "exit status " << WEXITSTATUS(status) << ": " << Read("stderr.txt").value_or("");
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   const std::string printed = Read("stdout.txt").value_or("");
-  EXPECT_TRUE(printed.starts_with("rank ")) << printed;
-  EXPECT_NE(printed.find("\n   4 "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\nrank "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\n   4  "), std::string::npos) << printed;
   const std::string message = Read("stderr.txt").value_or("");
   EXPECT_TRUE(message.starts_with("tavlock-cli: interrupted after ")) << message;
 }

@@ -10,12 +10,26 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tavlock::cli {
 
 inline constexpr std::string_view ProgramName = "tavlock-cli";
 
-enum class Action { Encrypt, Decrypt, Format, Alphabet, Trace, Stats, Crib, Crack, Help, Version };
+enum class Action {
+  Encrypt,
+  Decrypt,
+  Format,
+  Alphabet,
+  Trace,
+  Stats,
+  Crib,
+  Crack,
+  CrackMerge,
+  Assess,
+  Help,
+  Version
+};
 
 // A command as given. File names are never empty. An absent input or "-"
 // means standard input, and so does "-" as a key or pre-key file; an absent
@@ -47,10 +61,25 @@ struct Command {
   std::optional<std::string> keys_file;
   std::optional<std::uint64_t> top;
   std::optional<std::uint64_t> jobs;
+  std::optional<std::string> node;  // crack --node I/N, as given (the parser checks its form)
+  bool merge = false;
+  // The operands of a command that takes several (crack --merge: the
+  // parts' results), in order; never "-" twice.
+  std::vector<std::string> operands;
 
   bool ReadsStandardInput() const { return !input_file || *input_file == "-"; }
   bool operator==(const Command&) const = default;
 };
+
+// crack --node I/N: part I of N parts of a search, counting from 1.
+inline constexpr std::uint32_t MostParts = 1'000'000;
+struct PartNumber {
+  std::uint32_t part = 1;
+  std::uint32_t parts = 1;
+};
+// "I/N" in decimal digits, 1 <= I <= N <= MostParts; nothing for any other
+// text.
+std::optional<PartNumber> ParsePartNumber(std::string_view text);
 
 // A command line that cannot run. `message` is one line without the program
 // name or a line break.

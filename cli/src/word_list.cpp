@@ -1,0 +1,100 @@
+#include "word_list.h"
+
+#include <memory>
+#include <unordered_set>
+
+#include "failures.h"
+#include "file_io.h"
+#include "tavlock/analysis/crack.h"
+#include "tavlock/cipher.h"
+#include "tavlock/cli/printable.h"
+#include "text_join.h"
+
+namespace tavlock::cli {
+namespace {
+
+constexpr std::string_view kPossessive = "'s";
+
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+WordList ReadWordList(const std::string& path, FileRole role, bool skip_possessives) {
+  WordList list;
+  list.name = path == "-" ? "standard input" : path;
+  InputFile input(path);
+  const std::optional<FileId> id = input.id();
+  const bool streamed = !id || !id->regular;
+  const std::string_view what = RoleOf(role).file;
+
+  // The raw lines are kept only to find the possessives; otherwise each
+  // line is cleaned as it comes, and kept when it is new.
+  std::vector<std::string> lines;
+  std::unordered_set<std::string> seen;
+  std::string line;
+  std::uint64_t line_number = 1;
+  std::uint64_t bytes = 0;
+  const auto too_long = [&] {
+    return RunFailure(Cat({Printable(list.name), ": line ", std::to_string(line_number), " of ",
+                           what, " is longer than ", std::to_string(kLongestListEntry), " bytes"}));
+  };
+  const auto take = [&] {
+    std::string entry(WithoutCarriageReturn(line));
+    if (entry.size() > kLongestListEntry) throw too_long();
+    if (skip_possessives) {
+      lines.push_back(std::move(entry));
+    } else if (entry = CleanKey(entry); !entry.empty() && seen.insert(entry).second) {
+      lines.push_back(std::move(entry));
+    }
+    line.clear();
+    ++line_number;
+  };
+  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  while (const std::size_t n = input.Read(buffer.get(), kChunkSize)) {
+    bytes += n;
+    if (streamed && bytes > kLongestStreamedList) {
+      throw RunFailure(Cat(
+          {Printable(list.name), ": ", what, " is not a regular file and gives more than 64 MiB"}));
+    }
+    for (std::string_view piece(buffer.get(), n); !piece.empty();) {
+      const std::size_t end = piece.find('\n');
+      const std::string_view part = piece.substr(0, end);
+      // Room for a CR before the LF.
+      if (line.size() + part.size() > kLongestListEntry + 1) throw too_long();
+      line.append(part);
+      if (end == std::string_view::npos) break;
+      take();
+      piece.remove_prefix(end + 1);
+    }
+  }
+  if (!line.empty()) take();
+
+  if (skip_possessives) {
+    std::unordered_set<std::string> cleaned;
+    for (const std::string& entry : lines) cleaned.insert(CleanKey(entry));
+    std::vector<std::string> kept;
+    kept.reserve(lines.size());
+    for (const std::string& entry : lines) {
+      const std::string_view text = entry;
+      if (text.ends_with(kPossessive) &&
+          cleaned.contains(CleanKey(text.substr(0, text.size() - kPossessive.size())))) {
+        continue;
+      }
+      kept.push_back(CleanKey(entry));
+    }
+    list.entries = analysis::CleanCandidates(kept);
+  } else {
+    list.entries = std::move(lines);
+  }
+  return list;
+}
+
+WordList ReadWordListOrSystem(const std::optional<std::string>& path, FileRole role) {
+  if (path) return ReadWordList(*path, role);
+  return ReadWordList(std::string(kSystemWordList), role, true);
+}
+
+}  // namespace tavlock::cli
