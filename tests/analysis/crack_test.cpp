@@ -258,6 +258,16 @@ TEST_F(CrackFixture, EqualScoresRankInListOrder) {
   EXPECT_EQ(result.candidates[0].key, twin);
 }
 
+TEST(CleanWordList, DropsThePossessivesOfOtherEntriesOnly) {
+  // "Aaron's\r" is a possessive of Aaron even with its CR, as "Zeus's" is of
+  // the Zeus after it; "o'clock", "Xerxes's" and "abbot's" have no stem in
+  // the list.
+  const std::vector<std::string> entries = {"Aaron's\r", "Aaron", "o'clock", "Xerxes's",
+                                            "zeuss",     "Zeus's", "Zeus", "abbot's"};
+  EXPECT_EQ(CleanWordList(entries),
+            (std::vector<std::string>{"aaron", "oclock", "xerxess", "zeuss", "zeus", "abbots"}));
+}
+
 TEST(CleanCandidates, DropsLetterlessEntriesAndDuplicatesAfterCleaning) {
   const std::vector<std::string> entries = {"Apple", "", "apple", "it's", "123", "ITS", "pear\r"};
   EXPECT_EQ(CleanCandidates(entries), (std::vector<std::string>{"apple", "its", "pear"}));
