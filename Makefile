@@ -10,7 +10,7 @@ ifeq ($(CI),true)
   CMAKE_ARGS += -DTAVLOCK_WERROR=ON
 endif
 
-.PHONY: all deps configure build run web test bench package screenshot screenshot-web clean
+.PHONY: all deps configure build run web test tidy bench package screenshot screenshot-web clean
 
 all: build
 
@@ -41,6 +41,14 @@ screenshot-web: web
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy's bug-prone and performance checks (.clang-tidy) over every
+# source of the native build; any finding fails. The page's binding is built
+# by emscripten only, so it is not among them.
+tidy: build
+	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/(engine|analysis|cli|ui|tests|bench)/' >$(BUILD_DIR)/tidy.log 2>&1 \
+	  || { grep -E 'error:|warning:' $(BUILD_DIR)/tidy.log | sort -u; echo "clang-tidy: findings above (whole log: $(BUILD_DIR)/tidy.log)"; exit 1; }
+	@echo "clang-tidy: no findings"
 
 bench: build
 	@bash scripts/bench.sh $(BUILD_DIR)

@@ -108,7 +108,7 @@ def main():
     out.append("")
     out.append("// Trigram counts, index (a * 26 + b) * 26 + c for letters a, b, c from 0.")
     out.append(f"const double TrigramTotal = {total_tri};")
-    out.append("const std::array<std::uint32_t, 26 * 26 * 26> TrigramCounts = {")
+    out.append("const std::array<std::uint32_t, std::size_t{26} * 26 * 26> TrigramCounts = {")
     for i in range(0, len(trigrams), 16):
         out.append("    " + ", ".join(str(c) for c in trigrams[i:i + 16]) + ",")
     out.append("};")

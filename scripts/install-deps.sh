@@ -19,8 +19,8 @@ packages=(
   parallel
   # the window on a real X display: a window manager, the accessibility bus
   openbox xdotool dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
-  # fuzzing and sanitizers
-  clang libclang-rt-14-dev
+  # fuzzing and sanitizers; the bug-prone and performance checks (make tidy)
+  clang libclang-rt-14-dev clang-tidy
   # the page: emscripten (its JavaScript tools want Debian's acorn), node for
   # putting the page together and for its browser tests, Chromium to run them in
   emscripten node-acorn nodejs chromium

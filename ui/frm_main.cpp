@@ -368,7 +368,7 @@ void frmMain::mnuFileOpen_Click() {
   const QString fileName = Dialogs::openFileName(this, QStringLiteral("All Files (*.*)"));
   if (fileName.isEmpty()) return;
   // The name is kept, and no file is opened or read.
-  [[maybe_unused]] const QString sFile = fileName;
+  [[maybe_unused]] const QString sFile = fileName;  // NOLINT(performance-unnecessary-copy-initialization)
 }
 
 void frmMain::mnuFileClose_Click() { placeholder(QStringLiteral("Close Code goes here!")); }

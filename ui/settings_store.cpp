@@ -61,7 +61,7 @@ float Store::number(const Number& value) const {
 
 QString Store::text(const Text& value) const {
   const QVariant stored = settings_.value(value.key);
-  const QString absent = BoxCipher::toQString(value.defaultValue);
+  QString absent = BoxCipher::toQString(value.defaultValue);
   if (!stored.isValid()) return absent;
   switch (stored.typeId()) {
     case QMetaType::QString:

@@ -15,7 +15,7 @@ const EnglishModel& English() {
     EnglishModel m;
     m.trigram_floor = static_cast<float>(english_tables::TrigramFloor);
     m.quadgram_floor = static_cast<float>(english_tables::QuadgramFloor);
-    constexpr std::size_t tri = 26 * 26 * 26;
+    constexpr std::size_t tri = std::size_t{26} * 26 * 26;
     m.trigrams = std::make_unique<float[]>(tri);
     for (std::size_t i = 0; i < tri; ++i) {
       const std::uint32_t count = english_tables::TrigramCounts[i];

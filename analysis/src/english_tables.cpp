@@ -13,7 +13,7 @@ const double QuadgramFloor = -8.1866;
 
 // Trigram counts, index (a * 26 + b) * 26 + c for letters a, b, c from 0.
 const double TrigramTotal = 1548764;
-const std::array<std::uint32_t, 26 * 26 * 26> TrigramCounts = {
+const std::array<std::uint32_t, std::size_t{26} * 26 * 26> TrigramCounts = {
     39, 10, 21, 10, 1, 9, 1, 3, 0, 0, 3, 13, 16, 87, 2, 6,
     0, 26, 12, 15, 4, 5, 3, 0, 1, 0, 224, 113, 15, 6, 277, 4,
     7, 9, 308, 1, 2, 992, 3, 7, 1008, 2, 0, 122, 195, 5, 157, 0,

@@ -11,7 +11,7 @@ extern const std::array<double, 26> LetterFrequencies;
 extern const double TrigramFloor;
 extern const double QuadgramFloor;
 extern const double TrigramTotal;
-extern const std::array<std::uint32_t, 26 * 26 * 26> TrigramCounts;
+extern const std::array<std::uint32_t, std::size_t{26} * 26 * 26> TrigramCounts;
 extern const std::span<const std::uint32_t> Quadgrams;
 
 }  // namespace tavlock::analysis::english_tables

@@ -14,8 +14,6 @@
 namespace tavlock::cli {
 namespace {
 
-constexpr std::string_view kPossessive = "'s";
-
 std::string_view WithoutCarriageReturn(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
@@ -76,23 +74,7 @@ WordList ReadWordList(const std::string& path, FileRole role, bool skip_possessi
   }
   if (!line.empty()) take();
 
-  if (skip_possessives) {
-    std::unordered_set<std::string> cleaned;
-    for (const std::string& entry : lines) cleaned.insert(CleanKey(entry));
-    std::vector<std::string> kept;
-    kept.reserve(lines.size());
-    for (const std::string& entry : lines) {
-      const std::string_view text = entry;
-      if (text.ends_with(kPossessive) &&
-          cleaned.contains(CleanKey(text.substr(0, text.size() - kPossessive.size())))) {
-        continue;
-      }
-      kept.push_back(CleanKey(entry));
-    }
-    list.entries = analysis::CleanCandidates(kept);
-  } else {
-    list.entries = std::move(lines);
-  }
+  list.entries = skip_possessives ? analysis::CleanWordList(lines) : std::move(lines);
   return list;
 }
 

@@ -162,7 +162,7 @@ TEST_F(CrackFixture, MergingRefusesPartsMissingRepeatedOrOfAnotherSearch) {
   }
   const auto message = [](const std::vector<CrackResult>& given) -> std::string {
     try {
-      MergeCrackResults(given);
+      (void)MergeCrackResults(given);
     } catch (const CrackMergeError& error) {
       return error.what();
     }
@@ -256,6 +256,16 @@ TEST_F(CrackFixture, EqualScoresRankInListOrder) {
   const CrackResult result = Crack(cipher_, keys, prekeys_, options);
   ASSERT_EQ(result.candidates.size(), 1u);
   EXPECT_EQ(result.candidates[0].key, twin);
+}
+
+TEST(CleanWordList, DropsThePossessivesOfOtherEntriesOnly) {
+  // "Aaron's\r" is a possessive of Aaron even with its CR, as "Zeus's" is of
+  // the Zeus after it; "o'clock", "Xerxes's" and "abbot's" have no stem in
+  // the list.
+  const std::vector<std::string> entries = {"Aaron's\r", "Aaron", "o'clock", "Xerxes's",
+                                            "zeuss",     "Zeus's", "Zeus", "abbot's"};
+  EXPECT_EQ(CleanWordList(entries),
+            (std::vector<std::string>{"aaron", "oclock", "xerxess", "zeuss", "zeus", "abbots"}));
 }
 
 TEST(CleanCandidates, DropsLetterlessEntriesAndDuplicatesAfterCleaning) {

@@ -423,7 +423,7 @@ TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {
   EXPECT_THROW(SolveCrib(Query(cipher, std::string(30, 'e'))), CribError);
   EXPECT_THROW(SolveCrib(Query(cipher, "abcdefghij", 20)), CribError);
   try {
-    SolveCrib(Query(cipher, "1234"));
+    (void)SolveCrib(Query(cipher, "1234"));
   } catch (const std::invalid_argument& error) {
     EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
   }

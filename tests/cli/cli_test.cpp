@@ -1190,4 +1190,92 @@ TEST_F(KeyPrompt, CtrlCRestoresTheTerminal) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"in.txt"}));
 }
 
+// ---------------------------------------------------------------------------
+// Runs that the file rules must let through, and files written in place.
+
+struct MustRunCase {
+  const char* name;
+  const char* script;  // "$0" is the tool, in the test's folder
+  // The file to read afterwards and what it must hold.
+  const char* file;
+  std::string (*expected)(const Expected& run);
+};
+
+class MustRun : public CliTest, public ::testing::WithParamInterface<MustRunCase> {};
+
+TEST_P(MustRun, Succeeds) {
+  Write("in.txt", LongText());
+  Write("k.key", kKey + "\n");
+  const ProcessResult result = Shell(GetParam().script);
+  EXPECT_TRUE(result.Exited(0)) << result.exit_code << " " << result.err;
+  if (GetParam().file[0] != '\0') {
+    EXPECT_EQ(Read(GetParam().file), GetParam().expected(Cipher(true, LongText(), kKey)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, MustRun,
+    ::testing::Values(
+        // Opened for reading and writing at its start: each chunk is written
+        // where it was read from, as long as it.
+        MustRunCase{"EncryptInPlaceThroughOneDescriptor",
+                    "\"$0\" encrypt -k mintgrove in.txt 1<> in.txt", "in.txt",
+                    [](const Expected& run) { return run.text; }},
+        // The key file on standard input, the text in a file.
+        MustRunCase{"KeyFileOnStandardInput",
+                    "\"$0\" encrypt --key-file k.key -o out.txt in.txt < k.key", "out.txt",
+                    [](const Expected& run) { return run.text; }},
+        MustRunCase{"LogAndOutputBothDevNull",
+                    "\"$0\" encrypt -k mintgrove --log /dev/null -o /dev/null in.txt", "",
+                    nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where no temporary file can replace it, a file is written in place, and
+// every chunk of a long input arrives: a sticky folder (another user's file
+// there may be written but not replaced), run as that other user.
+TEST_F(CliTest, AFileInAStickyFolderIsWrittenInPlaceWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to own the file while another user writes it";
+  std::optional<ProcessOptions> options = AsNobody();
+  if (!options) GTEST_SKIP() << "no user nobody to run as";
+  options->working_directory = dir_.string();
+  fs::create_directory(PathOf("sticky"));
+  fs::permissions(PathOf("sticky"), static_cast<fs::perms>(01777));
+  const std::string text = LongText();  // several of the tool's read chunks
+  Write("in.txt", text);
+  fs::permissions(PathOf("in.txt"), static_cast<fs::perms>(0644));
+  Write("sticky/out.txt", "earlier output\n");
+  fs::permissions(PathOf("sticky/out.txt"), static_cast<fs::perms>(0666));
+
+  const ProcessResult result = clitest::RunProcess(
+      nobody_program_, {"encrypt", "-k", kKey, "-o", "sticky/out.txt", "in.txt"}, *options);
+  if (result.Exited(125) && result.err.empty()) GTEST_SKIP() << "cannot switch to user nobody";
+  EXPECT_TRUE(result.Exited(0)) << result.err;
+  EXPECT_EQ(Read("sticky/out.txt"), Cipher(true, text, kKey).text);
+  // Still root's file, and nothing left beside it.
+  struct stat st {};
+  ASSERT_EQ(stat(PathOf("sticky/out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(PathOf("sticky"))) {
+    left.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::set<std::string>{"out.txt"});
+}
+
+// A replaced file keeps every bit of its mode, the set-user-ID, set-group-ID
+// and sticky bits too.
+TEST_F(CliTest, AReplacedFileKeepsItsSpecialModeBits) {
+  Write("in.txt", kProse);
+  for (const unsigned mode : {04750u, 02640u, 01644u, 07700u}) {
+    Write("old.txt", "old content");
+    ASSERT_EQ(chmod(PathOf("old.txt").c_str(), mode), 0);
+    const ProcessResult result = Run({"encrypt", "-k", kKey, "in.txt", "-o", "old.txt"});
+    ASSERT_TRUE(result.Exited(0)) << result.err;
+    EXPECT_EQ(Read("old.txt"), Cipher(true, kProse, kKey).text);
+    struct stat st {};
+    ASSERT_EQ(stat(PathOf("old.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777u, mode) << std::oct << mode;
+  }
+}
+
 }  // namespace

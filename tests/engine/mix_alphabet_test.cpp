@@ -218,7 +218,7 @@ class MixAlphabetEmptyKey : public testing::TestWithParam<EmptyKeyCase> {};
 TEST_P(MixAlphabetEmptyKey, ThrowsEmptyKeyErrorAndLogsNothing) {
   AlphabetCollector log;
   try {
-    MixAlphabet(GetParam().key, kPlain, log);
+    (void)MixAlphabet(GetParam().key, kPlain, log);
     ADD_FAILURE() << "no exception";
   } catch (const tavlock::EmptyKeyError& e) {
     const std::invalid_argument& base = e;  // the documented base class
@@ -229,7 +229,7 @@ TEST_P(MixAlphabetEmptyKey, ThrowsEmptyKeyErrorAndLogsNothing) {
   EXPECT_EQ(log.size(), 0u);
 
   AlphabetCollector log16;
-  EXPECT_THROW(MixAlphabet(tavlock_test::Widen(GetParam().key), kPlain, log16),
+  EXPECT_THROW((void)MixAlphabet(tavlock_test::Widen(GetParam().key), kPlain, log16),
                tavlock::EmptyKeyError);
   EXPECT_EQ(log16.size(), 0u);
 }
@@ -249,7 +249,7 @@ TEST(MixAlphabet, Utf16KeyWithoutAsciiLettersIsRefused) {
                                  u"\U0001F600", std::u16string(1, char16_t{0xD841})};
   for (const std::u16string& key : keys) {
     AlphabetCollector log;
-    EXPECT_THROW(MixAlphabet(key, kPlain, log), tavlock::EmptyKeyError);
+    EXPECT_THROW((void)MixAlphabet(key, kPlain, log), tavlock::EmptyKeyError);
     EXPECT_EQ(log.size(), 0u);
   }
 }
@@ -307,9 +307,9 @@ class MixAlphabetBadAlphabet : public testing::TestWithParam<BadAlphabetCase> {}
 TEST_P(MixAlphabetBadAlphabet, ThrowsInvalidAlphabetErrorBeforeLogging) {
   const std::string& alphabet = GetParam().alphabet;
   AlphabetCollector log;
-  EXPECT_THROW(MixAlphabet("mintgrove", alphabet, log), tavlock::InvalidAlphabetError);
-  EXPECT_THROW(MixAlphabet(u"mintgrove", alphabet, log), tavlock::InvalidAlphabetError);
-  EXPECT_THROW(MixAlphabet("mintgrove", alphabet, log), std::invalid_argument);
+  EXPECT_THROW((void)MixAlphabet("mintgrove", alphabet, log), tavlock::InvalidAlphabetError);
+  EXPECT_THROW((void)MixAlphabet(u"mintgrove", alphabet, log), tavlock::InvalidAlphabetError);
+  EXPECT_THROW((void)MixAlphabet("mintgrove", alphabet, log), std::invalid_argument);
   EXPECT_EQ(log.size(), 0u);
   EXPECT_THROW(tavlock::Alphabet{alphabet}, tavlock::InvalidAlphabetError);
 }

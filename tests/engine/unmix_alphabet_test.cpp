@@ -59,9 +59,10 @@ TEST(UnmixAlphabet, CleansTheKeyAndRefusesWhatMixAlphabetRefuses) {
   tavlock::NullAlphabetLog log;
   const Alphabet mixed = tavlock::MixAlphabet("Secret", tavlock::PlainAlphabet, log);
   EXPECT_EQ(tavlock::UnmixAlphabet("s-E c.R e T!", mixed.view()).view(), tavlock::PlainAlphabet);
-  EXPECT_THROW(tavlock::UnmixAlphabet("123 ", tavlock::PlainAlphabet), tavlock::EmptyKeyError);
-  EXPECT_THROW(tavlock::UnmixAlphabet("key", "ABC"), tavlock::InvalidAlphabetError);
-  EXPECT_THROW(tavlock::UnmixAlphabet("key", "AACDEFGHIJKLMNOPQRSTUVWXYZ"),
+  EXPECT_THROW((void)tavlock::UnmixAlphabet("123 ", tavlock::PlainAlphabet),
+               tavlock::EmptyKeyError);
+  EXPECT_THROW((void)tavlock::UnmixAlphabet("key", "ABC"), tavlock::InvalidAlphabetError);
+  EXPECT_THROW((void)tavlock::UnmixAlphabet("key", "AACDEFGHIJKLMNOPQRSTUVWXYZ"),
                tavlock::InvalidAlphabetError);
 }
 

@@ -38,7 +38,7 @@ bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c
 // The log line the pre-key box adds for `prekey`, when it adds one.
 std::vector<std::string> prekeyLines(const QString& prekey) {
   tavlock::AlphabetCollector log;
-  tavlock::PreKeyAlphabet(u16(prekey), log);
+  (void)tavlock::PreKeyAlphabet(u16(prekey), log);
   return log.alphabets();
 }
 

@@ -221,7 +221,7 @@ void TextBoxTest::editsTouchOnlyWhatTheyEdit() {
         what = QStringLiteral("Delete");
         break;
       default: {
-        const QString pasted = pastes.at(random.bounded(static_cast<int>(pastes.size())));
+        const QString& pasted = pastes.at(random.bounded(static_cast<int>(pastes.size())));
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
         for (const QString& token : tokensOf(pasted))

@@ -272,7 +272,10 @@ class Attacks {
     try {
       for (let i = 0; i < this.workers; ++i) run.workers.push(new EngineWorker());
       const started = await Promise.all(run.workers.map((worker) =>
-        worker.call('crackStart', { text, keys, prekeys, top })));
+        worker.call('crackStart', {
+          text, keys, prekeys, top,
+          keysAreWords: ui.keys.value === 'words', prekeysAreWords: ui.prekeys.value === 'words',
+        })));
       const { pairsTotal, letters } = started[0];
       if (!letters) throw new Refusal('The cipher text holds no letter to attack.');
       if (!started[0].keys) throw new Refusal('The key list holds no entry with a letter.');

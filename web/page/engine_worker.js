@@ -55,9 +55,10 @@ const calls = {
 
   // A dictionary attack runs in parts: crackStart reads the lists once, each
   // crackPart runs one part of the split, crackEnd lets the lists go.
-  crackStart(engine, { text, keys, prekeys, top }) {
+  crackStart(engine, { text, keys, prekeys, top, keysAreWords, prekeysAreWords }) {
     if (crackJob) crackJob.delete();
-    crackJob = new engine.CrackJob(asEngineText(text), keys, prekeys ?? null, top);
+    crackJob = new engine.CrackJob(asEngineText(text), keys, prekeys ?? null, top,
+      Boolean(keysAreWords), Boolean(prekeysAreWords));
     return {
       letters: crackJob.letters(), keys: crackJob.keys(), prekeys: crackJob.prekeys(),
       pairsTotal: crackJob.pairsTotal(),

@@ -31,43 +31,45 @@
 namespace tavlock {
 
 // The ASCII letters of `text`, in lower case, in their order.
-std::string CleanKey(std::string_view text);
-std::u16string CleanKey(std::u16string_view text);
+[[nodiscard]] std::string CleanKey(std::string_view text);
+[[nodiscard]] std::u16string CleanKey(std::u16string_view text);
 
 // Derives a new alphabet from `key` (raw; cleaned inside) and `alphabet`, and
 // appends it to `log` before returning it. Throws EmptyKeyError when the key
 // has no letter and InvalidAlphabetError when `alphabet` is not a permutation
 // of A to Z; nothing is logged then.
-Alphabet MixAlphabet(std::string_view key, std::string_view alphabet, AlphabetLog& log);
-Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet, AlphabetLog& log);
+[[nodiscard]] Alphabet MixAlphabet(std::string_view key, std::string_view alphabet,
+                                   AlphabetLog& log);
+[[nodiscard]] Alphabet MixAlphabet(std::u16string_view key, std::string_view alphabet,
+                                   AlphabetLog& log);
 
 // The inverse derivation: the alphabet B such that MixAlphabet(key, B) is
 // `alphabet`. For a fixed key the derivation is one-to-one, so B is unique.
 // Logs nothing; throws as MixAlphabet does.
-Alphabet UnmixAlphabet(std::string_view key, std::string_view alphabet);
+[[nodiscard]] Alphabet UnmixAlphabet(std::string_view key, std::string_view alphabet);
 
 // The pre-key alphabet of `prekey` (raw): PlainAlphabet when the pre-key has
 // no letter, nothing logged; otherwise MixAlphabet(prekey, PlainAlphabet,
 // log).
-Alphabet PreKeyAlphabet(std::string_view prekey, AlphabetLog& log);
-Alphabet PreKeyAlphabet(std::u16string_view prekey, AlphabetLog& log);
+[[nodiscard]] Alphabet PreKeyAlphabet(std::string_view prekey, AlphabetLog& log);
+[[nodiscard]] Alphabet PreKeyAlphabet(std::u16string_view prekey, AlphabetLog& log);
 
 // A whole pass: the text with every ASCII letter enciphered (deciphered) in
 // its own case; the result has the same length. The log receives the first
 // alphabet, then one alphabet per RekeyPeriod letters. Throws as MixAlphabet
 // does, before anything is logged.
-std::string EncipherText(std::string_view text, std::string_view key,
-                         std::string_view prekey_alphabet, AlphabetLog& log);
-std::u16string EncipherText(std::u16string_view text, std::u16string_view key,
-                            std::string_view prekey_alphabet, AlphabetLog& log);
-std::string DecipherText(std::string_view text, std::string_view key,
-                         std::string_view prekey_alphabet, AlphabetLog& log);
-std::u16string DecipherText(std::u16string_view text, std::u16string_view key,
-                            std::string_view prekey_alphabet, AlphabetLog& log);
+[[nodiscard]] std::string EncipherText(std::string_view text, std::string_view key,
+                                       std::string_view prekey_alphabet, AlphabetLog& log);
+[[nodiscard]] std::u16string EncipherText(std::u16string_view text, std::u16string_view key,
+                                          std::string_view prekey_alphabet, AlphabetLog& log);
+[[nodiscard]] std::string DecipherText(std::string_view text, std::string_view key,
+                                       std::string_view prekey_alphabet, AlphabetLog& log);
+[[nodiscard]] std::u16string DecipherText(std::u16string_view text, std::u16string_view key,
+                                          std::string_view prekey_alphabet, AlphabetLog& log);
 
 // The grouped form of `text`: upper-case letters in groups of five, each
 // followed by a blank, 25 letters to a line, lines ending in CR LF.
-std::string FormatCipherText(std::string_view text);
-std::u16string FormatCipherText(std::u16string_view text);
+[[nodiscard]] std::string FormatCipherText(std::string_view text);
+[[nodiscard]] std::u16string FormatCipherText(std::u16string_view text);
 
 }  // namespace tavlock

@@ -21,7 +21,7 @@ using LetterCounts = std::array<std::uint64_t, AlphabetSize>;
 // The chance that two letters drawn without replacement are the same:
 // sum n(n-1) / N(N-1). About 0.066 for English, 1/26 (0.0385) for letters
 // drawn evenly. Nothing for fewer than two letters.
-std::optional<double> IndexOfCoincidence(const LetterCounts& counts);
+[[nodiscard]] std::optional<double> IndexOfCoincidence(const LetterCounts& counts);
 
 // One period of a pass: the letters that one alphabet handles.
 struct PeriodStats {
@@ -53,7 +53,7 @@ class TextStats {
   // Counts the piece's letters; appends each period the piece completes.
   void Feed(std::string_view piece, std::vector<PeriodStats>& completed);
   // The last period, when the text's letters are not a multiple of 25.
-  std::optional<PeriodStats> Finish() const;
+  [[nodiscard]] std::optional<PeriodStats> Finish() const;
 
   const LetterCounts& counts() const { return counts_; }
   std::uint64_t letters() const { return letters_; }
@@ -61,7 +61,7 @@ class TextStats {
 
   // The whole periods' indices of coincidence: their count, mean, spread
   // and range.
-  PeriodSummary Summary() const;
+  [[nodiscard]] PeriodSummary Summary() const;
 
   // The mean index of coincidence of the columns the letters fall into when
   // dealt out round `length` columns (letter n to column n mod length), for
@@ -69,11 +69,11 @@ class TextStats {
   // alphabets every L letters shows English's index at L and its multiples,
   // and letters spread evenly elsewhere. Nothing for a length with a column
   // of fewer than two letters.
-  std::vector<std::optional<double>> IcByLength() const;
+  [[nodiscard]] std::vector<std::optional<double>> IcByLength() const;
   // The index of coincidence of the letters at each place of a period, 1 to
   // 25 (at [0] to [24]): the letters that one shift letter of every period
   // enciphers.
-  std::vector<std::optional<double>> IcByPlace() const;
+  [[nodiscard]] std::vector<std::optional<double>> IcByPlace() const;
 
  private:
   PeriodStats CurrentPeriod() const;

@@ -48,7 +48,7 @@ struct MixTrace {
 // MixAlphabet: should the two ever differ, std::logic_error is thrown rather
 // than a wrong explanation shown. Throws EmptyKeyError for a key without
 // letters.
-MixTrace TraceMix(std::string_view key, const Alphabet& from);
+[[nodiscard]] MixTrace TraceMix(std::string_view key, const Alphabet& from);
 
 // One letter of a pass.
 struct LetterStep {
