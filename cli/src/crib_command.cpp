@@ -277,23 +277,6 @@ std::string FirstPlaces(const CribResult& result) {
   return Listed(letters);
 }
 
-// Why no key is given, in one line for standard error.
-std::string NoSolutionReason(const CribResult& result) {
-  if (result.verdict == CribVerdict::Contradicted) {
-    if (result.contradiction) {
-      return Cat(
-          {"the crib does not fit at letter ", Count(LetterAt(result.contradiction->offset))});
-    }
-    return "the crib does not fit anywhere in the text";
-  }
-  if (result.coverage) {
-    return Cat({"the crib fits at letter ", Count(LetterAt(result.coverage->offset)),
-                " but does not give the key"});
-  }
-  return Cat({"the crib fits at ", Plural(result.consistent_offsets, "place", "places"),
-              " but gives the key at none"});
-}
-
 // The verdicts that give no key, with their reasons.
 void NoSolutionTable(Lines& lines, const CribResult& result, const Command& command,
                      std::uint64_t crib_letters, std::uint64_t places) {
@@ -581,7 +564,7 @@ void RunCrib(const Command& command) {
   }
   if (plain_file) plain_file->Finish();
   if (!solution) {
-    throw RunFailure(Cat({analysis::VerdictName(result.verdict), ": ", NoSolutionReason(result)}));
+    throw RunFailure(Cat({analysis::VerdictName(result.verdict), ": ", analysis::NoKeyReason(result)}));
   }
 }
 

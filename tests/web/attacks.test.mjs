@@ -32,7 +32,7 @@ function cliRefusal(args, input) {
 
 async function runCrib(crib, at = '') {
   await page.getByRole('textbox', { name: 'Crib', exact: true }).fill(crib);
-  await page.getByRole('spinbutton', { name: 'At letter offset' }).fill(at);
+  await page.getByRole('spinbutton', { name: 'At letter' }).fill(at);
   await page.getByRole('button', { name: 'Find the key' }).click();
   await page.getByRole('button', { name: 'Find the key' }).and(page.locator(':enabled')).waitFor();
   return page.locator('#CribResult');
@@ -49,7 +49,7 @@ describe('the crib attack', () => {
     const result = await runCrib(crib);
     const lines = await result.locator('p').allTextContents();
     assert.equal(lines[0], 'Determined: the crib alone gives the key.');
-    assert.ok(lines.includes(`Crib found at letter offset ${expected.offset}.`), lines.join('\n'));
+    assert.ok(lines.includes(`Crib found at letter ${expected.letter}.`), lines.join('\n'));
     assert.ok(lines.includes(`Key: ${expected.key}`));
     assert.ok(lines.includes(`Equivalent keys (${expected.equivalent_keys}): ${expected.keys[0].pattern}`));
     assert.ok(lines.includes(`Pre-key alphabet: ${expected.prekey_alphabet}`));
@@ -58,16 +58,19 @@ describe('the crib attack', () => {
     await page.waitForFunction((text) => document.getElementById('Decipher').value === text, expected.plaintext);
   });
 
-  // Each refusal is worded as the tool words it.
+  // Each verdict that gives no key is worded as the tool words it
+  // ("undetermined: the crib fits at ..."), letters counted from 1.
   const refusals = [
-    ['undetermined', 'kept a careful log of every ship', '', 'Undetermined'],
-    ['contradicted', 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz', '0', 'Contradicted'],
+    ['undetermined', 'kept a careful log of every ship', ''],
+    ['contradicted', 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz', '1'],
   ];
-  for (const [name, crib, at, verdict] of refusals) {
+  for (const [name, crib, at] of refusals) {
     test(`${name}: the tool's reason`, async () => {
       const reason = cliRefusal(['crib', '--crib', crib, ...(at ? ['--at', at] : [])], cipher);
+      assert.match(reason, new RegExp(`^${name}: `));
       const result = await runCrib(crib, at);
-      assert.deepEqual(await result.locator('p').allTextContents(), [`${verdict}: ${reason}.`]);
+      const lines = await result.locator('p').allTextContents();
+      assert.equal(lines[0], `${reason[0].toUpperCase()}${reason.slice(1)}.`);
     });
   }
 

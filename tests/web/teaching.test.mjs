@@ -66,7 +66,7 @@ for (const decipher of [false, true]) {
         const [plain, cipher] = decipher ? [step.out, step.in] : [step.in, step.out];
         assert.equal(await cell.textContent(), `Letter ${step.count}, j ${step.j}: plain ${plain}, cipher ${cipher}`);
         assert.deepEqual(await selectedNumbers(), [String(step.count), String(step.period), String(step.j),
-          `${step.shift} = ${step.shift_value}`, step.in, String(step.position), step.out]);
+          `${step.shift} = ${step.shift_distance}`, step.in, String(step.position), step.out]);
         const marks = await stripMarks();
         assert.match(marks.shift, new RegExp(`^position ${step.j}: ${step.shift}, shift letter`));
         assert.match(marks.position, new RegExp(`^position ${step.position}: `));

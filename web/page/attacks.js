@@ -61,7 +61,7 @@ function cribVerdict(result) {
         lines: cribSolutionLines(s),
       };
     case 'undetermined':
-      return { verdict: `Undetermined: ${result.reason}.`, lines: [] };
+      return { verdict: `Undetermined: ${result.reason}.`, lines: [result.detail] };
     default:
       return { verdict: `Contradicted: ${result.reason}.`, lines: [] };
   }
@@ -70,7 +70,7 @@ function cribVerdict(result) {
 const ShownPatterns = 3;
 function cribSolutionLines(s) {
   const keysCounted = (count) => `${formatCount(count)} key${count === 1 ? '' : 's'}`;
-  const lines = [`Crib found at letter offset ${formatCount(s.offset)}.`, `Key: ${s.key}`];
+  const lines = [`Crib found at letter ${formatCount(s.letter)}.`, `Key: ${s.key}`];
   s.keys.slice(0, ShownPatterns).forEach((pattern, i) => {
     lines.push(`${i === 0 ? `Equivalent keys (${formatCount(s.equivalentKeys)}):` : 'Also:'} ${pattern.pattern}`);
   });
@@ -167,8 +167,8 @@ class Attacks {
   async runCrib() {
     const ui = this.ui;
     const at = ui.at.value.trim() === '' ? null : Number(ui.at.value);
-    if (at !== null && !(Number.isInteger(at) && at >= 0)) {
-      ui.cribStatus.textContent = 'The letter offset is a whole number, 0 or more.';
+    if (at !== null && !(Number.isInteger(at) && at >= 1)) {
+      ui.cribStatus.textContent = 'The letter is a whole number, 1 or more.';
       return;
     }
     ui.cribRun.disabled = true;
@@ -181,12 +181,12 @@ class Attacks {
     const text = this.cipher.Cipher.content();
     try {
       const result = await this.cribWorker.call('solveCrib', {
-        text, crib: ui.crib.value, at, prekeyWords: ui.words.checked ? this.wordListBytes() : null,
+        text, crib: ui.crib.value, at: at === null ? null : at - 1, prekeyWords: ui.words.checked ? this.wordListBytes() : null,
       }, {
         onProgress: ({ stage, done, total }) => {
           ui.cribProgress.max = Math.max(1, total);
           ui.cribProgress.value = done;
-          ui.cribStatus.textContent = `${stage === 'offsets' ? 'Trying offsets' : 'Searching keys'}: ` +
+          ui.cribStatus.textContent = `${stage === 'offsets' ? 'Trying places' : 'Searching keys'}: ` +
             `${shortCount(done)} of ${shortCount(total)}`;
         },
       });
