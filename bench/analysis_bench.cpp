@@ -689,7 +689,6 @@ void SearchRow(const std::string& held_out, const std::vector<std::string>& word
   NullAlphabetLog log;
   int recovered = 0;
   int wrong = 0;
-  int confirmed = 0;
   double longest_time = 0;
   const auto start = Clock::now();
   for (int trial = 0; trial < trials; ++trial) {
@@ -716,7 +715,6 @@ void SearchRow(const std::string& held_out, const std::vector<std::string>& word
                                     result.solution->prekey_alphabet.view(), log) == plain;
     recovered += right;
     wrong += !right;
-    confirmed += right && result.verdict == CribVerdict::Confirmed;
   }
   std::printf("  | %-36s | %-34s | %5.1f%% | %4.1f%% | %5.2f s | %5.2f s |\n", cell.crib, cell.keys,
               100.0 * recovered / trials, 100.0 * wrong / trials, Seconds(start) / trials,

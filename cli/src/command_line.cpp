@@ -98,6 +98,7 @@ std::variant<const OptionEntry*, UsageError> FindLong(std::string_view name, Tak
     if (matches.size() == 1) return matches.front();
     if (matches.size() > 1) {
       std::vector<std::string> names;
+      names.reserve(matches.size());
       for (const OptionEntry* match : matches) names.push_back(LongSpelling(*match));
       return Error({"option ", Quoted(typed), " is ambiguous: ", Listed(names, " or ")});
     }

@@ -142,6 +142,7 @@ void RunCrackMerge(const Command& command) {
   }
 
   std::vector<analysis::CrackResult> results;
+  results.reserve(parts.size());
   for (const Part& part : parts) results.push_back(part.report.result);
   CrackReport merged;
   try {

@@ -144,7 +144,7 @@ void SolutionTable(Lines& lines, const CribResult& result, const std::string& ex
     lines.Say(Cat({"Verdict: confirmed. More than one key fits the crib; with this one the ",
                    Count(solution.outside_letters), " letters outside it read as English (score ",
                    Fixed(solution.outside_score, 2),
-                   "; English prose about -4.2, random letters about -7.8), better than a wrong "
+                   "; English prose about -4.2, random letters about -7.8), better than a wrong ",
                    "key would by chance once in 10,000 searches like this one."}));
   }
   lines.Say(Cat({"Crib found at letter ", Count(LetterAt(solution.offset)),
@@ -257,7 +257,7 @@ std::string Proof(const CribContradiction& why, std::uint64_t crib_letters) {
                   Number(why.other_place + 1), " both encipher the plain letter ",
                   std::string(1, why.plain), " as ",
                   std::string(1, static_cast<char>(why.cipher & ~32)),
-                  ", so the period's alphabet would need one letter, the shift, at both of "
+                  ", so the period's alphabet would need one letter, the shift, at both of ",
                   "those places"});
     case CribContradiction::Kind::NoAlphabet:
       return Cat({"no alphabet enciphers the crib's letters of ", period, " (",
@@ -304,7 +304,7 @@ void NoSolutionTable(Lines& lines, const CribResult& result, const Command& comm
     lines.Say(Cat({"Verdict: undetermined. The crib is consistent with the text at ",
                    Plural(result.consistent_offsets, "place", "places"), " (the first at ",
                    result.consistent_offsets == 1 ? "letter " : "letters ", FirstPlaces(result),
-                   "), but it gives the key at none of them. A crib that covers two whole "
+                   "), but it gives the key at none of them. A crib that covers two whole ",
                    "consecutive periods of 25 letters gives it; --at N examines one place."}));
   }
   Search(lines, result, command);

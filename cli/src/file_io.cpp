@@ -99,7 +99,13 @@ std::optional<int> DescriptorNamed(const std::string& path) {
     const ssize_t length = readlink(current.c_str(), target, sizeof target);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return std::nullopt;
     std::string next(target, static_cast<std::size_t>(length));
-    current = next.starts_with('/') ? std::move(next) : DirectoryOf(current) + "/" + next;
+    if (next.starts_with('/')) {
+      current = std::move(next);
+    } else {
+      current = DirectoryOf(current);
+      current += '/';
+      current += next;
+    }
   }
   return std::nullopt;
 }

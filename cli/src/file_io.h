@@ -47,12 +47,12 @@ std::optional<int> DescriptorNamed(const std::string& path);
 // encrypt, decrypt and format, and an input read whole: big enough that
 // system calls cost little next to the cipher, small enough to stay in
 // cache.
-inline constexpr std::size_t kChunkSize = 256 * 1024;
+inline constexpr std::size_t kChunkSize = std::size_t{256} * 1024;
 // trace and stats work far harder on each byte than a cipher pass (trace
 // writes a line or more for every letter), so a read costs them little at a
 // quarter of the size; stats holds the statistics of a chunk's periods until
 // they are printed.
-inline constexpr std::size_t kStudyChunkSize = 64 * 1024;
+inline constexpr std::size_t kStudyChunkSize = std::size_t{64} * 1024;
 
 // A file to read: standard input for an absent name or "-", the descriptor
 // itself for a name like /dev/stdin, else the file opened.

@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kKeptKeyLetters = 1024;
 // /dev/zero never ends and holds no letter: a key file that is not a regular
 // file is read up to this many bytes.
-constexpr std::size_t kLongestStreamedKeyFile = 1024 * 1024;
+constexpr std::size_t kLongestStreamedKeyFile = std::size_t{1024} * 1024;
 constexpr std::string_view kTerminal = "/dev/tty";
 
 class KeyLetters {
@@ -87,7 +87,7 @@ std::string ReadKeyFile(const std::string& path, std::string_view kind) {
   InputFile file(path);
   const std::optional<FileId> id = file.id();
   const bool bounded = !id || !id->regular;
-  std::array<char, 64 * 1024> buffer;
+  std::array<char, std::size_t{64} * 1024> buffer;
   KeyLetters letters;
   std::size_t bytes = 0;
   while (!letters.full()) {

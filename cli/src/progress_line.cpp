@@ -79,10 +79,10 @@ std::string ShortCount(double value) {
 std::string Duration(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) return "?";
   if (seconds < 9.95) return Fixed(seconds, 1) + " s";
-  const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
+  const auto whole = static_cast<std::uint64_t>(std::llround(seconds));
   if (whole < 60) return Number(whole) + " s";
   if (whole < 3600) return Number(whole / 60) + " min " + Number(whole % 60) + " s";
-  if (whole < 48 * 3600) return Number(whole / 3600) + " h " + Number(whole / 60 % 60) + " min";
+  if (whole < std::uint64_t{48} * 3600) return Number(whole / 3600) + " h " + Number(whole / 60 % 60) + " min";
   return Number(whole / 86400) + " days";
 }
 

@@ -63,10 +63,10 @@ bool Utf8Terminal(const Command& command) {
 
 // A bar of `columns` columns (fractions in eighths with Unicode blocks).
 std::string Bar(double columns, bool unicode) {
-  if (!unicode) return std::string(static_cast<std::size_t>(columns + 0.5), '#');
+  if (!unicode) return std::string(static_cast<std::size_t>(std::lround(columns)), '#');
   static constexpr const char* kEighths[] = {"",       "\u258f", "\u258e", "\u258d",
                                              "\u258c", "\u258b", "\u258a", "\u2589"};
-  const auto eighths = static_cast<std::size_t>(columns * 8 + 0.5);
+  const auto eighths = static_cast<std::size_t>(std::lround(columns * 8));
   std::string bar;
   for (std::size_t i = 0; i < eighths / 8; ++i) bar += "\u2588";
   bar += kEighths[eighths % 8];

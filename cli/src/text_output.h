@@ -46,7 +46,7 @@ class TextOutput {
   }
 
  private:
-  static constexpr std::size_t kFlushAt = 64 * 1024;
+  static constexpr std::size_t kFlushAt = std::size_t{64} * 1024;
   OutputFile file_;
   std::string text_;
 };

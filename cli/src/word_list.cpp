@@ -48,9 +48,10 @@ WordList ReadWordList(const std::string& path, FileRole role, bool skip_possessi
   const auto take = [&] {
     std::string entry(WithoutCarriageReturn(line));
     if (entry.size() > kLongestListEntry) throw too_long();
-    if (skip_possessives) {
-      lines.push_back(std::move(entry));
-    } else if (entry = CleanKey(entry); !entry.empty() && seen.insert(entry).second) {
+    // A list whose possessives are to be skipped is cleaned as a whole
+    // afterwards; any other is cleaned and rid of repeats here.
+    if (!skip_possessives) entry = CleanKey(entry);
+    if (skip_possessives || (!entry.empty() && seen.insert(entry).second)) {
       lines.push_back(std::move(entry));
     }
     line.clear();

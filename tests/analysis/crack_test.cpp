@@ -181,9 +181,9 @@ TEST_F(CrackFixture, MergingRefusesPartsMissingRepeatedOrOfAnotherSearch) {
   EXPECT_TRUE(some.cancelled);
   EXPECT_EQ(some.pairs_tried, parts[0].pairs_tried + parts[2].pairs_tried);
   EXPECT_FALSE(MergeFinishedParts(parts).cancelled);
-  EXPECT_THROW(MergeFinishedParts(std::vector<CrackResult>{parts[1], other}), CrackMergeError);
+  EXPECT_THROW((void)MergeFinishedParts(std::vector<CrackResult>{parts[1], other}), CrackMergeError);
   options.part = {4, 4};
-  EXPECT_THROW(Crack(cipher_, keys_, prekeys_, options), std::invalid_argument);
+  EXPECT_THROW((void)Crack(cipher_, keys_, prekeys_, options), std::invalid_argument);
 }
 
 // The verdict says solved only when the best pair reads as English beyond

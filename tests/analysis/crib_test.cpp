@@ -418,10 +418,10 @@ TEST(CribVerdicts, NeededLettersGrowWithTheSearch) {
 
 TEST(Crib, RefusesACribWithoutLettersOrLongerThanTheText) {
   const std::string cipher = "Xkcd qwer tyui opas dfgh jklz";
-  EXPECT_THROW(SolveCrib(Query(cipher, "1234 !?")), CribError);
-  EXPECT_THROW(SolveCrib(Query(cipher, "")), CribError);
-  EXPECT_THROW(SolveCrib(Query(cipher, std::string(30, 'e'))), CribError);
-  EXPECT_THROW(SolveCrib(Query(cipher, "abcdefghij", 20)), CribError);
+  EXPECT_THROW((void)SolveCrib(Query(cipher, "1234 !?")), CribError);
+  EXPECT_THROW((void)SolveCrib(Query(cipher, "")), CribError);
+  EXPECT_THROW((void)SolveCrib(Query(cipher, std::string(30, 'e'))), CribError);
+  EXPECT_THROW((void)SolveCrib(Query(cipher, "abcdefghij", 20)), CribError);
   try {
     (void)SolveCrib(Query(cipher, "1234"));
   } catch (const std::invalid_argument& error) {

@@ -207,7 +207,7 @@ TEST(Trace, KeyWithoutLettersIsRefusedBeforeAnyStep) {
   EXPECT_THROW(PassTracer(CipherDirection::Encipher, "12 ?!", "harbour", recorder),
                tavlock::EmptyKeyError);
   EXPECT_TRUE(recorder.recorded.alphabets.empty());
-  EXPECT_THROW(TraceMix("", Alphabet{}), tavlock::EmptyKeyError);
+  EXPECT_THROW((void)TraceMix("", Alphabet{}), tavlock::EmptyKeyError);
 }
 
 }  // namespace
