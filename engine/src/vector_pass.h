@@ -16,7 +16,7 @@ namespace tavlock {
 // Whether the vector path and the derivations built for it run here.
 inline bool UseVectorPath() {
 #if TAVLOCK_VECTOR_PASS
-  return detail::vector::ProcessorHasAvx2();
+  return detail::vector::MachineRunsVectorPath();
 #else
   return false;
 #endif
