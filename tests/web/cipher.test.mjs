@@ -2,19 +2,13 @@
 // give the same cipher text, plain text, grouping and alphabet log, through
 // the boxes (a browser's UTF-16 text) and through files (bytes kept exactly).
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { act, cli, controls, openFile, openPage, saveBytes, startBrowser, tempFile } from './page_fixture.mjs';
+import { act, cli, openFile, openPageForTests, saveBytes, tempFile } from './page_fixture.mjs';
 
-let browser;
 let page;
 let ui;
-before(async () => {
-  browser = await startBrowser();
-  ({ page } = await openPage(browser));
-  ui = controls(page);
-});
-after(() => browser.close());
+openPageForTests((opened) => ({ page, ui } = opened));
 
 const prose = 'The lighthouse keeper kept a careful log of every ship that passed the headland.\n' +
   'On calm evenings he would climb the iron stairs, trim the wick and watch the boats.\n';
