@@ -8,7 +8,11 @@
 // long call may send {id, progress} first.
 'use strict';
 
-const engineReady = TavlockEngine();
+// The module, or why this browser cannot run it (it needs WebAssembly SIMD
+// and exception handling): then every call fails, saying why.
+const engineReady = TavlockEngine().then(
+  (engine) => ({ engine }),
+  (error) => ({ failure: String((error && error.message) || error) }));
 
 // A box's text as its UTF-16 units, and back. fromCharCode goes a slice at a
 // time: one call with millions of arguments would overflow the stack.
@@ -101,8 +105,10 @@ function transferables(result) {
 let queue = engineReady;
 self.onmessage = (event) => {
   const { id, call, args } = event.data;
-  queue = queue.then(async (engine) => {
+  queue = queue.then(async (loaded) => {
+    const { engine, failure } = loaded;
     try {
+      if (failure) throw new Error(failure);
       const handler = calls[call];
       if (!handler) throw new Error(`no such call: ${call}`);
       // A few reports a second are enough for a progress bar.
@@ -118,6 +124,6 @@ self.onmessage = (event) => {
     } catch (error) {
       self.postMessage({ id, error: String((error && error.message) || error) });
     }
-    return engine;
+    return loaded;
   });
 };
