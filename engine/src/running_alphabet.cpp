@@ -396,14 +396,18 @@ constexpr std::size_t TurnsPer16Units = 8;
 // the portable pass (BM_TransformEncipher, engine_bench against
 // engine_bench_portable, same run): 140 against 760 us per 256 KiB with a
 // 26-letter key, 389 against 970 with 9 letters, 923 against 1545 with one.
-// Built for AVX2 (the declaration carries no target; only this definition
-// exists). Byte texts go by rows of 32 (vector_rows.h's TransformBytes),
-// UTF-16 texts by rows of 16. Each row also takes a few turns of the
-// derivation in progress: its steps and the row's are independent, and
-// interleaved in the instruction stream the processor runs them side by
-// side. Everything the loop carries (tables, counts, the derivation's
-// state, the ring's stages) stays in locals. A pass fed by a source takes
-// no turns: it takes each alphabet from the source when a period ends.
+// On x86 built for AVX2 (the declaration carries no target; only this
+// definition exists), byte texts by rows of 32 (vector_rows.h's
+// TransformBytes). In the page's WebAssembly, with SIMD, byte texts by rows
+// of 16; against the portable pass there (bench/web/pass_bench.mjs, same
+// run): 300 against 1135 us per 256 KiB with 26 letters, 603 against 1397
+// with 9, 1175 against 1947 with one. UTF-16 texts go by rows of 16
+// everywhere. Each row also takes a few turns of the derivation in
+// progress: its steps and the row's are independent, and interleaved in the
+// instruction stream the processor runs them side by side. Everything the
+// loop carries (tables, counts, the derivation's state, the ring's stages)
+// stays in locals. A pass fed by a source takes no turns: it takes each
+// alphabet from the source when a period ends.
 template <CipherDirection Direction, bool Derives, typename CharT>
 TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::State::TransformRows(const CharT* in,
                                                                         std::size_t size,

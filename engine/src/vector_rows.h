@@ -1,6 +1,7 @@
 // The vector path of a pass: a row of 16 or 32 code units transformed by a
-// handful of byte-wise vector steps, written over the steps of vector_x86.h
-// (x86 with AVX2, rows of 32 bytes and of 16).
+// handful of byte-wise vector steps. Written once over the steps of
+// vector_x86.h (x86 with AVX2, rows of 32 bytes and of 16) or vector_wasm.h
+// (WebAssembly SIMD, rows of 16), whichever this build is for.
 #pragma once
 
 #include <bit>
@@ -8,7 +9,12 @@
 #include <cstdint>
 
 #include "tavlock/alphabet.h"
+
+#if defined(__wasm_simd128__)
+#include "vector_wasm.h"
+#else
 #include "vector_x86.h"
+#endif
 
 namespace tavlock::detail::vector {
 
