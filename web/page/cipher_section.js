@@ -10,7 +10,8 @@
 const EmptyKeyMessage = 'The key needs at least one letter A to Z.';
 
 class CipherSection {
-  // `onPass` hears of every pass: {decipher, input, output, key, prekey, letters}.
+  // `onPass` hears of every pass: {number, decipher, key, prekey, letters},
+  // its number the one the engine's calls about it take.
   constructor(engine, onPass) {
     this.engine = engine;
     this.onPass = onPass;
@@ -110,7 +111,7 @@ class CipherSection {
     this.status.textContent = `${action}: ${counted(result.letters, 'letter')} transformed, ` +
       `${counted(this.Text1.lines, 'alphabet')} derived.`;
     this.onPass({
-      decipher, input, output: result.text, key: this.Key.value, prekey: this.PreKey.value,
+      number: result.pass, decipher, key: this.Key.value, prekey: this.PreKey.value,
       letters: result.letters,
     });
   }

@@ -36,9 +36,14 @@ const calls = {
   version: (engine) => engine.version(),
   preKeyAlphabet: (engine, { prekey }) => engine.preKeyAlphabet(prekey),
   cleanKey: (engine, { text }) => engine.cleanKey(text),
+  // The module keeps the pass's texts for the calls that study it, which
+  // name it by the number it is given here.
   cipherPass(engine, { decipher, text, key, prekeyAlphabet }) {
     const result = engine.cipherPass(decipher, asEngineText(text), key, prekeyAlphabet);
-    if (!result.error) result.text = likeInput(text, result.text);
+    if (!result.error) {
+      result.pass = ++lastPass;
+      result.text = likeInput(text, result.text);
+    }
     return result;
   },
   formatOutput(engine, { text }) {
@@ -46,11 +51,12 @@ const calls = {
     result.text = likeInput(text, result.text);
     return result;
   },
-  tracePeriods: (engine, { decipher, text, key, prekey, first, count }) =>
-    engine.tracePeriods(decipher, asEngineText(text), key, prekey, first, count),
+  // About pass number `pass`: null once a later pass has taken its place.
+  tracePeriods: (engine, { pass, decipher, key, prekey, first, count }) =>
+    (pass === lastPass ? engine.tracePeriods(decipher, key, prekey, first, count) : null),
   traceDerivation: (engine, { key, from }) => engine.traceDerivation(key, from),
-  letterStatistics: (engine, { text, periods, trialLengths }) =>
-    engine.letterStatistics(asEngineText(text), periods, trialLengths),
+  letterStatistics: (engine, { pass, output, periods, trialLengths }) =>
+    (pass === lastPass ? engine.letterStatistics(output, periods, trialLengths) : null),
   english: (engine) => engine.english(),
 
   solveCrib: (engine, { text, crib, at, prekeyWords }, progress) =>
@@ -85,6 +91,7 @@ const calls = {
 };
 
 let crackJob = null;
+let lastPass = 0;
 
 const PlainStartLength = 80;
 function plainStart(engine, text, key, prekeyAlphabet) {
