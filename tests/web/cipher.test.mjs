@@ -26,6 +26,7 @@ const texts = {
   'accents and German': 'Crème brûlée, Straße, naïve café: Ærøskøbing.',
   'surrogate pairs': 'Emoji 😀 between 🎉 letters 𝄞 and 𝒜 too, 😀😀😀 x',
   'Chinese and Greek': '密码 Tavlock κρυπτό text ΑΒΓ',
+  'a byte order mark first': '\uFEFFA text that starts with a byte order mark',
   'a long text': prose.repeat(40),
 };
 

@@ -86,12 +86,16 @@ class CipherSection {
     const action = decipher ? 'Decrypt' : 'Encrypt';
     this.showMessage('');
     this.Text1.clear();
-    const prekey = await this.engine.call('cleanKey', { text: this.PreKey.value });
+    // Both boxes cleaned in one trip to the worker and back.
+    const [prekey, key] = await Promise.all([
+      this.engine.call('cleanKey', { text: this.PreKey.value }),
+      this.engine.call('cleanKey', { text: this.Key.value }),
+    ]);
     if (prekey !== this.PreKey.value) {
       this.PreKey.value = prekey;
       await this.PreKey_Change();
     }
-    this.Key.value = await this.engine.call('cleanKey', { text: this.Key.value });
+    this.Key.value = key;
 
     const input = from.content();
     this.status.textContent = `${action}: working on ${formatCount(input.length)} ` +

@@ -14,23 +14,32 @@ const engineReady = TavlockEngine().then(
   (engine) => ({ engine }),
   (error) => ({ failure: String((error && error.message) || error) }));
 
-// A box's text as its UTF-16 units, and back. fromCharCode goes a slice at a
-// time: one call with millions of arguments would overflow the stack.
+// A box's text as its UTF-16 units, and back.
 function toUnits(text) {
   const units = new Uint16Array(text.length);
   for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
   return units;
 }
-function fromUnits(units) {
+// The browser's UTF-16 decoder takes about half the time fromCharCode does
+// over 10 MB, but it replaces an unpaired surrogate, so it serves only a
+// text that had none (a pass changes ASCII letters only, so the input
+// tells). fromCharCode goes a slice at a time: one call with millions of
+// arguments would overflow the stack.
+const utf16 = new TextDecoder('utf-16le', { ignoreBOM: true });
+function fromUnits(units, wellFormed) {
+  if (wellFormed) return utf16.decode(units);
   const slices = [];
   for (let at = 0; at < units.length; at += 8192) {
     slices.push(String.fromCharCode.apply(null, units.subarray(at, at + 8192)));
   }
   return slices.join('');
 }
+// Where the browser cannot tell, the text is taken to hold some.
+const isWellFormed = (text) => typeof text.isWellFormed === 'function' && text.isWellFormed();
 // Texts arrive as strings (a box) or as bytes (a file).
 const asEngineText = (text) => (typeof text === 'string' ? toUnits(text) : text);
-const likeInput = (input, text) => (typeof input === 'string' ? fromUnits(text) : text);
+const likeInput = (input, text) =>
+  (typeof input === 'string' ? fromUnits(text, isWellFormed(input)) : text);
 
 const calls = {
   version: (engine) => engine.version(),
