@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints every benchmark figure: the engine micro-benchmarks, tavlock-cli against tr, the
-# attacks, and, when they are built, the page against tavlock-cli and the window benchmark.
+# attacks, and, when they are built, the pass in WebAssembly, the page against tavlock-cli
+# and the window benchmark.
 # Figures only: a slow figure never fails this script; it fails only when a benchmark could
 # not be run.
 #
@@ -46,6 +47,13 @@ if [[ -x $analysis_bench ]]; then
 else
   echo "bench: $analysis_bench not found; build the analysis_bench target first" >&2
   failed+=("attacks (crib, crack)")
+fi
+
+# The engine's pass in the page's WebAssembly, its vector pass against the
+# portable pass, under node.
+pass_bench=$build_dir/web-wasm/bench/web
+if [[ -f $pass_bench/pass_bench.js ]]; then
+  step "the pass in WebAssembly (node)" node "$here/../bench/web/pass_bench.mjs" "$pass_bench"
 fi
 
 # The page in Chromium against tavlock-cli: Encrypt of 10 MB, the dictionary

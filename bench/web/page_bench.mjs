@@ -1,6 +1,7 @@
 // The page's speed, each figure against tavlock-cli measured in the same run
-// on the same input (figures only, never pass/fail):
-//   - Encrypt of a 10 MB file opened into the page (from the click to the
+// on the same input, the two in alternating rounds, with the median and the
+// range of the rounds (figures only, never pass/fail):
+//   - Encrypt of a 10 MiB file opened into the page (from the click to the
 //     status line), against tavlock-cli encrypt of the file;
 //   - the dictionary attack with one worker per processor, against
 //     tavlock-cli crack with as many threads;
@@ -16,9 +17,25 @@ import path from 'node:path';
 
 import { cliPath, openPage, startBrowser } from '../../tests/web/page_fixture.mjs';
 
-const Runs = 3;
+const EncryptRounds = 7;
+const CrackRounds = 3;
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlock-page-bench-'));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// "median (least to most)" of `values`, each written by `show`.
+function spread(values, show) {
+  return `${show(median(values))} (${show(Math.min(...values))} to ${show(Math.max(...values))})`;
+}
+
+// The figures of alternating rounds: seconds of tavlock-cli and of the page
+// for each, and the page's speed over the tool's, round by round.
+function report(cli, inPage, rate) {
+  const ratios = cli.map((seconds, round) => seconds / inPage[round]);
+  const s = (value) => `${value.toFixed(3)} s`;
+  console.log(`  tavlock-cli                  ${spread(cli, s)}  ${rate(median(cli))}`);
+  console.log(`  the page, click to result    ${spread(inPage, s)}  ${rate(median(inPage))}`);
+  console.log(`  page speed / tool speed      ${spread(ratios, (value) => value.toFixed(2))}`);
+}
 
 function seconds(run) {
   const start = process.hrtime.bigint();
@@ -61,42 +78,56 @@ async function openInto(page, buttonName, file) {
   await chooser.setFiles(file);
 }
 
+// Clicks the button with id `button` and resolves with the seconds until
+// the status line `status` matches `done`.
+function timeToStatus(page, button, status, done) {
+  return page.evaluate(({ button, status, done }) => new Promise((resolve) => {
+    const line = document.getElementById(status);
+    line.textContent = '';
+    const finished = new RegExp(done);
+    const start = performance.now();
+    const watch = new MutationObserver(() => {
+      if (finished.test(line.textContent)) {
+        watch.disconnect();
+        resolve((performance.now() - start) / 1000);
+      }
+    });
+    watch.observe(line, { childList: true, characterData: true, subtree: true });
+    document.getElementById(button).click();
+  }), { button, status, done: done.source });
+}
+
+function longestTask(longest) {
+  return longest ? `${longest.toFixed(0)} ms` : 'none of 50 ms or more';
+}
+
 async function encryptFigures(page, tasks) {
   const file = path.join(dir, 'ten-megabytes.txt');
   fs.writeFileSync(file, tenMegabytes());
-  const cli = median(Array.from({ length: Runs }, () =>
-    seconds(() => execFileSync(cliPath, ['encrypt', '-k', 'mintgrove', '-p', 'harbour', '-o', '/dev/null', file]))));
-
   await page.getByRole('textbox', { name: 'PreKey', exact: true }).fill('harbour');
   await page.getByRole('textbox', { name: 'Key', exact: true }).fill('mintgrove');
   await openInto(page, 'Open a file as source text', file);
+  // The first Encrypt runs while the browser still compiles the engine's
+  // optimised code: shown, and left out of the rounds.
+  const first = await timeToStatus(page, 'Encrypt', 'CipherStatus', /transformed/);
+  await page.waitForTimeout(1500);
+
+  const cli = [];
   const inPage = [];
   let longest = 0;
-  for (let run = 0; run < Runs; ++run) {
+  for (let round = 0; round < EncryptRounds; ++round) {
+    cli.push(seconds(() =>
+      execFileSync(cliPath, ['encrypt', '-k', 'mintgrove', '-p', 'harbour', '-o', '/dev/null', file])));
     await tasks.reset();
-    inPage.push(await page.evaluate(() => new Promise((resolve) => {
-      const status = document.getElementById('CipherStatus');
-      status.textContent = '';
-      const start = performance.now();
-      const watch = new MutationObserver(() => {
-        if (/transformed/.test(status.textContent)) {
-          watch.disconnect();
-          resolve((performance.now() - start) / 1000);
-        }
-      });
-      watch.observe(status, { childList: true, characterData: true, subtree: true });
-      document.getElementById('Encrypt').click();
-    })));
+    inPage.push(await timeToStatus(page, 'Encrypt', 'CipherStatus', /transformed/));
     // The letters by period and the charts follow each pass; their tasks count too.
     await page.waitForTimeout(1500);
     longest = Math.max(longest, await tasks.longest());
   }
-  const page10 = median(inPage);
-  console.log('Encrypt, 10 MiB file (median of 3)');
-  console.log(`  tavlock-cli encrypt          ${cli.toFixed(3)} s  (${(10 / cli).toFixed(0)} MiB/s)`);
-  console.log(`  the page, click to result    ${page10.toFixed(3)} s  (${(10 / page10).toFixed(1)} MiB/s)`);
-  console.log(`  page speed / tool speed      ${(cli / page10).toFixed(2)}`);
-  console.log(`  longest main-thread task     ${longest ? `${longest.toFixed(0)} ms` : 'none of 50 ms or more'}`);
+  console.log(`Encrypt, 10 MiB file, ${EncryptRounds} alternating rounds: median (least to most)`);
+  report(cli, inPage, (time) => `${(10 / time).toFixed(0)} MiB/s`);
+  console.log(`  the page's first Encrypt     ${first.toFixed(3)} s`);
+  console.log(`  longest main-thread task     ${longestTask(longest)}`);
 }
 
 // A word list's first `count` entries with a letter, one a line.
@@ -114,10 +145,10 @@ async function crackFigures(page, tasks, workers) {
   execFileSync(cliPath, ['encrypt', '-k', 'lantern', '-p', 'harbor', '-o', cipher],
     { input: tenMegabytes().subarray(0, 2000) });
   let pairs = 0;
-  const cli = median(Array.from({ length: Runs }, () => seconds(() => {
+  const crack = () => {
     const out = execFileSync(cliPath, ['crack', '--keys', keys, '--prekeys', prekeys, '-j', String(workers), '--json', cipher]);
     pairs = JSON.parse(out.toString('utf8')).pairs_total;
-  })));
+  };
 
   await openInto(page, 'Open a file as cipher text', cipher);
   for (const [name, file] of [['Keys', keys], ['Pre-keys', prekeys]]) {
@@ -127,30 +158,19 @@ async function crackFigures(page, tasks, workers) {
     ]);
     await chooser.setFiles(file);
   }
+  const cli = [];
   const inPage = [];
   let longest = 0;
-  for (let run = 0; run < Runs; ++run) {
+  for (let round = 0; round < CrackRounds; ++round) {
+    cli.push(seconds(crack));
     await tasks.reset();
-    inPage.push(await page.evaluate(() => new Promise((resolve) => {
-      const status = document.getElementById('CrackStatus');
-      const start = performance.now();
-      const watch = new MutationObserver(() => {
-        if (/^All /.test(status.textContent)) {
-          watch.disconnect();
-          resolve((performance.now() - start) / 1000);
-        }
-      });
-      watch.observe(status, { childList: true, characterData: true, subtree: true });
-      document.getElementById('CrackRun').click();
-    })));
+    inPage.push(await timeToStatus(page, 'CrackRun', 'CrackStatus', /^All /));
     longest = Math.max(longest, await tasks.longest());
   }
-  const pageSeconds = median(inPage);
-  console.log(`Crack, ${pairs.toLocaleString('en-US')} pairs (20,000 keys x 10,000 pre-keys), ${workers} workers / threads (median of 3)`);
-  console.log(`  tavlock-cli crack -j ${workers}        ${cli.toFixed(3)} s  (${(pairs / cli / 1e6).toFixed(1)}M pairs/s)`);
-  console.log(`  the page, click to result    ${pageSeconds.toFixed(3)} s  (${(pairs / pageSeconds / 1e6).toFixed(1)}M pairs/s)`);
-  console.log(`  page rate / tool rate        ${(cli / pageSeconds).toFixed(2)}`);
-  console.log(`  longest main-thread task     ${longest ? `${longest.toFixed(0)} ms` : 'none of 50 ms or more'}`);
+  console.log(`Crack, ${pairs.toLocaleString('en-US')} pairs (20,000 keys x 10,000 pre-keys), ` +
+    `${workers} workers / threads, ${CrackRounds} alternating rounds: median (least to most)`);
+  report(cli, inPage, (time) => `${(pairs / time / 1e6).toFixed(1)}M pairs/s`);
+  console.log(`  longest main-thread task     ${longestTask(longest)}`);
 }
 
 const browser = await startBrowser();

@@ -143,9 +143,12 @@ struct Turns {
       ++append_at;
     }
   }
-  // Takes `Count` more turns, or as many as are left.
+  // Takes `Count` more turns, or as many as are left. Inlined into the
+  // pass's row loop, which clang for WebAssembly would otherwise leave to
+  // call it once a row: bench/web/pass_bench.mjs, same run, 468 against 738
+  // us per 256 KiB with 9 letters.
   template <std::size_t Count>
-  void Take() {
+  TAVLOCK_ALWAYS_INLINE void Take() {
     if (append_at + Count <= chosen + AlphabetSize) {
       // A fixed count: unrolled, no loop counter between the turns.
 #if defined(__GNUC__)

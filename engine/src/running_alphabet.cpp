@@ -1,7 +1,6 @@
 #include "tavlock/running_alphabet.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -122,8 +121,8 @@ struct VectorSteps {
   // much as a row, and now only every few periods.
   static constexpr bool DefersLog = true;
   struct Letters {
-    __m128i low;   // letters 0 to 15
-    __m128i high;  // letters 16 to 25, then 0
+    v::Row16 low;   // letters 0 to 15
+    v::Row16 high;  // letters 16 to 25, then 0
   };
 
   TAVLOCK_VECTOR_TARGET static Letters Arrange(const char* chosen, const std::uint8_t* turn_at,
@@ -141,7 +140,7 @@ struct VectorSteps {
     // A row loaded from letter 16 on would read past the 26 letters; the
     // row loaded from letter 10 on ends with letters 16 to 25, and shifted
     // down by 6 bytes it holds them first, zeros after.
-    const Letters taken{v::Load16(from), _mm_srli_si128(v::Load16(from + 10), 6)};
+    const Letters taken{v::Load16(from), v::ShiftDown<6>(v::Load16(from + 10))};
     v::Store(letters, taken.low);
     v::Store(letters + 16, taken.high);
     return taken;
@@ -149,9 +148,9 @@ struct VectorSteps {
   TAVLOCK_VECTOR_TARGET static void FillTables(AlphabetTables& tables, const Letters& next,
                                                bool decipher) {
     // The letters were stored a period ago: reading them back costs nothing.
-    const __m128i thirty_one = _mm_set1_epi8(31);
-    const __m128i values_low = v::And(v::Load16(tables.letters.data()), thirty_one);
-    const __m128i values_high = v::And(v::Load16(tables.letters.data() + 16), thirty_one);
+    const v::Row16 thirty_one = v::Splat<v::Row16>(31);
+    const v::Row16 values_low = v::And(v::Load16(tables.letters.data()), thirty_one);
+    const v::Row16 values_high = v::And(v::Load16(tables.letters.data() + 16), thirty_one);
     v::Store(tables.values.data(), values_low);
     v::Store(tables.values.data() + 16, values_high);
     if (decipher) FillPositions(tables);
@@ -396,23 +395,25 @@ constexpr std::size_t TurnsPer16Units = 8;
 // shuffles of 32-entry tables, for every unit of the row at once. Against
 // the portable pass (BM_TransformEncipher, engine_bench against
 // engine_bench_portable, same run): 140 against 760 us per 256 KiB with a
-// 26-letter key, 389 against 970 with 9 letters, 923 against 1545 with one. Built for AVX2 (the
-// declaration carries no target; only this definition exists). Byte texts
-// go by rows of 32: a period of prose spans about one. A row whose letters
-// would reach a third alphabet (past the next) goes by its first 16 bytes
-// alone, which hold at most 16 letters. UTF-16 texts go by rows of 16.
-// Each row also takes a few turns of the derivation in progress: its steps
-// and the row's are independent, and interleaved in the instruction stream
-// the processor runs them side by side. Everything the loop carries (tables,
-// counts, the derivation's state, the ring's stages) stays in locals. A pass
-// fed by a source takes no turns: it takes each alphabet from the source
-// when a period ends.
+// 26-letter key, 389 against 970 with 9 letters, 923 against 1545 with one.
+// On x86 built for AVX2 (the declaration carries no target; only this
+// definition exists), byte texts by rows of 32 (vector_rows.h's
+// TransformBytes). In the page's WebAssembly, with SIMD, byte texts by rows
+// of 16; against the portable pass there (bench/web/pass_bench.mjs, same
+// run): 300 against 1135 us per 256 KiB with 26 letters, 603 against 1397
+// with 9, 1175 against 1947 with one. UTF-16 texts go by rows of 16
+// everywhere. Each row also takes a few turns of the derivation in
+// progress: its steps and the row's are independent, and interleaved in the
+// instruction stream the processor runs them side by side. Everything the
+// loop carries (tables, counts, the derivation's state, the ring's stages)
+// stays in locals. A pass fed by a source takes no turns: it takes each
+// alphabet from the source when a period ends.
 template <CipherDirection Direction, bool Derives, typename CharT>
 TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::State::TransformRows(const CharT* in,
                                                                         std::size_t size,
                                                                         CharT* out) {
   constexpr bool encipher = Direction == CipherDirection::Encipher;
-  constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
+  constexpr std::size_t row_units = sizeof(CharT) == 1 ? v::ByteRowBytes : 16;
   Stages stage = CurrentStages();
   std::size_t count = period_count_;
   std::size_t k = 0;
@@ -420,10 +421,10 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::State::TransformRows(const Ch
     // Enciphering looks up letter values by position, deciphering positions
     // by value; the next alphabet's table serves the letters of a row past
     // the period's end.
-    const auto current =
-        v::LoadTable<32>(encipher ? stage[0]->values.data() : stage[0]->positions.data());
-    const auto next =
-        v::LoadTable<32>(encipher ? stage[1]->values.data() : stage[1]->positions.data());
+    const auto current = v::LoadTable<v::ByteRowBytes>(encipher ? stage[0]->values.data()
+                                                                : stage[0]->positions.data());
+    const auto next = v::LoadTable<v::ByteRowBytes>(encipher ? stage[1]->values.data()
+                                                             : stage[1]->positions.data());
     const std::uint8_t* const shifts = stage[0]->shifts.data();
     Turns<Order::ByTurn> turns{};
     if constexpr (Derives) {
@@ -431,36 +432,19 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::State::TransformRows(const Ch
                                     stage[4]->chosen.data());
     }
     while (k + row_units <= size && count < RekeyPeriod) {
+      std::size_t done;
       if constexpr (sizeof(CharT) == 1) {
-        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
-        const __m256i letters = v::LetterLanes(units);
-        const unsigned lanes = v::LaneBits(letters);
-        const std::size_t row_letters = static_cast<std::size_t>(std::popcount(lanes));
-        if (count + row_letters <= 2 * RekeyPeriod) {
-          v::Store(out + k,
-                   v::TransformRow<encipher>(units, letters, current, next, shifts + count));
-          count += row_letters;
-          k += 32;
-          if constexpr (Derives) turns.Take<2 * TurnsPer16Units>();
-        } else {
-          const __m128i half = _mm256_castsi256_si128(units);
-          const __m128i half_letters = _mm256_castsi256_si128(letters);
-          v::Store(out + k, v::TransformRow<encipher>(half, half_letters, v::Narrow(current),
-                                                      v::Narrow(next), shifts + count));
-          count += static_cast<std::size_t>(std::popcount(lanes & 0xFFFFu));
-          k += 16;
-          if constexpr (Derives) turns.Take<TurnsPer16Units>();
-        }
+        done = v::TransformBytes<encipher>(in + k, out + k, current, next, shifts, count);
       } else {
-        const __m128i units = v::Narrow16(in + k);
-        const __m128i letters = v::LetterLanes(units);
-        v::Widen16(out + k, in + k,
-                   v::TransformRow<encipher>(units, letters, v::Narrow(current), v::Narrow(next),
-                                             shifts + count),
-                   letters);
-        count += static_cast<std::size_t>(std::popcount(v::LaneBits(letters)));
-        k += 16;
-        if constexpr (Derives) turns.Take<TurnsPer16Units>();
+        done = v::TransformUnits<encipher>(in + k, out + k, current, next, shifts, count);
+      }
+      k += done;
+      if constexpr (Derives) {
+        if (done > 16) {
+          turns.Take<2 * TurnsPer16Units>();
+        } else {
+          turns.Take<TurnsPer16Units>();
+        }
       }
     }
     if (count < RekeyPeriod) {
@@ -478,7 +462,7 @@ TAVLOCK_VECTOR_TARGET std::size_t RunningAlphabet::State::TransformRows(const Ch
 
 template <typename CharT>
 void RunningAlphabet::State::TransformVector(const CharT* in, std::size_t size, CharT* out) {
-  constexpr std::size_t row_units = sizeof(CharT) == 1 ? 32 : 16;
+  constexpr std::size_t row_units = sizeof(CharT) == 1 ? v::ByteRowBytes : 16;
   const bool encipher = direction_ == CipherDirection::Encipher;
   auto transform_rows = [&](const CharT* from, std::size_t units, CharT* to) {
     if (source_) {

@@ -1,108 +1,24 @@
 // The vector path of a pass: a row of 16 or 32 code units transformed by a
-// handful of byte-wise vector steps. x86 only; every function here is built
-// for the AVX2 machines the pass checks for at run time (the rest of the
-// engine keeps to the x86-64 baseline). 128-bit rows use the VEX forms of
-// the SSE steps; the 256-bit forms work lane by lane, each 16-byte lane
-// doing what a 128-bit row does.
+// handful of byte-wise vector steps. Written once over the steps of
+// vector_x86.h (x86 with AVX2, rows of 32 bytes and of 16) or vector_wasm.h
+// (WebAssembly SIMD, rows of 16), whichever this build is for.
 #pragma once
 
-#include <immintrin.h>
-
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#define TAVLOCK_VECTOR_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#include "tavlock/alphabet.h"
+
+#if defined(__wasm_simd128__)
+#include "vector_wasm.h"
+#else
+#include "vector_x86.h"
+#endif
 
 namespace tavlock::detail::vector {
 
-// Not itself built for AVX2: it runs everywhere, to find out.
-inline bool ProcessorHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-}
-
-// The byte steps both widths share.
-TAVLOCK_VECTOR_TARGET inline __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m256i Xor(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m128i Add(__m128i a, __m128i b) { return _mm_add_epi8(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi8(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi8(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi8(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m128i AddSaturated(__m128i a, __m128i b) {
-  return _mm_adds_epu8(a, b);
-}
-TAVLOCK_VECTOR_TARGET inline __m256i AddSaturated(__m256i a, __m256i b) {
-  return _mm256_adds_epu8(a, b);
-}
-TAVLOCK_VECTOR_TARGET inline __m128i Greater(__m128i a, __m128i b) { return _mm_cmpgt_epi8(a, b); }
-TAVLOCK_VECTOR_TARGET inline __m256i Greater(__m256i a, __m256i b) {
-  return _mm256_cmpgt_epi8(a, b);
-}
-TAVLOCK_VECTOR_TARGET inline __m128i Shuffle(__m128i table, __m128i index) {
-  return _mm_shuffle_epi8(table, index);
-}
-TAVLOCK_VECTOR_TARGET inline __m256i Shuffle(__m256i table, __m256i index) {
-  return _mm256_shuffle_epi8(table, index);
-}
-// a where `mask` is clear, b where it is set.
-TAVLOCK_VECTOR_TARGET inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-  return _mm_blendv_epi8(a, b, mask);
-}
-TAVLOCK_VECTOR_TARGET inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
-  return _mm256_blendv_epi8(a, b, mask);
-}
-template <typename V>
-TAVLOCK_VECTOR_TARGET inline V Splat(char value) {
-  if constexpr (sizeof(V) == 16) {
-    return _mm_set1_epi8(value);
-  } else {
-    return _mm256_set1_epi8(value);
-  }
-}
-// One bit per lane, for counting.
-TAVLOCK_VECTOR_TARGET inline unsigned LaneBits(__m128i mask) {
-  return static_cast<unsigned>(_mm_movemask_epi8(mask));
-}
-TAVLOCK_VECTOR_TARGET inline unsigned LaneBits(__m256i mask) {
-  return static_cast<unsigned>(_mm256_movemask_epi8(mask));
-}
-
-TAVLOCK_VECTOR_TARGET inline __m128i Load16(const void* at) {
-  return _mm_loadu_si128(static_cast<const __m128i*>(at));
-}
-TAVLOCK_VECTOR_TARGET inline void Store(void* at, __m128i row) {
-  _mm_storeu_si128(static_cast<__m128i*>(at), row);
-}
-TAVLOCK_VECTOR_TARGET inline void Store(void* at, __m256i row) {
-  _mm256_storeu_si256(static_cast<__m256i*>(at), row);
-}
-// 16 bytes, in every lane of V.
-template <typename V>
-TAVLOCK_VECTOR_TARGET inline V LoadLanes(const void* at) {
-  if constexpr (sizeof(V) == 16) {
-    return Load16(at);
-  } else {
-    return _mm256_broadcastsi128_si256(Load16(at));
-  }
-}
-
-// The vector type of a width in bytes. Templates take the width, not the
-// type: the vector types carry attributes a template argument would drop.
-template <std::size_t Bytes>
-struct VectorOf;
-template <>
-struct VectorOf<16> {
-  using Type = __m128i;
-};
-template <>
-struct VectorOf<32> {
-  using Type = __m256i;
-};
+using Row16 = typename VectorOf<16>::Type;
 
 // A 32-entry byte table, its two halves in every lane.
 template <std::size_t Bytes>
@@ -117,15 +33,20 @@ TAVLOCK_VECTOR_TARGET inline Table32<Bytes> LoadTable(const void* at) {
   return {LoadLanes<V>(at), LoadLanes<V>(static_cast<const char*>(at) + 16)};
 }
 
-// The 128-bit table inside a 256-bit one.
-TAVLOCK_VECTOR_TARGET inline Table32<16> Narrow(const Table32<32>& table) {
-  return {_mm256_castsi256_si128(table.low), _mm256_castsi256_si128(table.high)};
+// The 16-byte table inside a table of either width.
+template <std::size_t Bytes>
+TAVLOCK_VECTOR_TARGET inline Table32<16> Narrow(const Table32<Bytes>& table) {
+  if constexpr (Bytes == 16) {
+    return table;
+  } else {
+    return {FirstLane(table.low), FirstLane(table.high)};
+  }
 }
 
-// A shuffle reads a 16-entry table by an index's low four bits, and gives 0
-// where the index has its top bit set. A 32-entry lookup shuffles both halves
-// with indexes biased so that each sets that bit where the other half serves;
-// an index of 0xFF reads as 0 from both.
+// A shuffle reads a 16-entry table, and gives 0 for an index from 0x80 up.
+// A 32-entry lookup shuffles both halves, each with the index as it serves
+// that half and reads 0 where the other half serves; an index of 0xFF reads
+// as 0 from both.
 template <std::size_t Bytes>
 struct SplitIndex {
   typename VectorOf<Bytes>::Type low;
@@ -134,8 +55,8 @@ struct SplitIndex {
 
 template <typename V>
 TAVLOCK_VECTOR_TARGET inline SplitIndex<sizeof(V)> Split(V index) {
-  return {AddSaturated(index, Splat<V>(0x70)),  // 16 and up: 0x80 up
-          Sub(index, Splat<V>(16))};            // below 16: 0xF0 up
+  return {IndexIntoFirst16(index),    // 16 and up read 0
+          Sub(index, Splat<V>(16))};  // below 16: 0xF0 up
 }
 
 template <std::size_t Bytes>
@@ -155,35 +76,31 @@ TAVLOCK_VECTOR_TARGET inline V LetterLanes(V units) {
 }
 
 // For each lane, how many letters the lanes before it hold: a prefix sum
-// within each 16-byte lane, then, in a 256-bit row, the first lane's total
+// within each 16-byte lane, then, in a 32-byte row, the first lane's total
 // added to the second.
-TAVLOCK_VECTOR_TARGET inline __m128i LettersBefore(__m128i letters) {
-  const __m128i ones = _mm_and_si128(letters, _mm_set1_epi8(1));
-  __m128i count = _mm_slli_si128(ones, 1);
-  count = _mm_add_epi8(count, _mm_slli_si128(count, 1));
-  count = _mm_add_epi8(count, _mm_slli_si128(count, 2));
-  count = _mm_add_epi8(count, _mm_slli_si128(count, 4));
-  return _mm_add_epi8(count, _mm_slli_si128(count, 8));
-}
-TAVLOCK_VECTOR_TARGET inline __m256i LettersBefore(__m256i letters) {
-  const __m256i ones = _mm256_and_si256(letters, _mm256_set1_epi8(1));
-  __m256i count = _mm256_slli_si256(ones, 1);
-  count = _mm256_add_epi8(count, _mm256_slli_si256(count, 1));
-  count = _mm256_add_epi8(count, _mm256_slli_si256(count, 2));
-  count = _mm256_add_epi8(count, _mm256_slli_si256(count, 4));
-  count = _mm256_add_epi8(count, _mm256_slli_si256(count, 8));
-  // The last lane's count plus its own letter, spread over its 16 bytes,
-  // moved into the second half with the first half cleared.
-  const __m256i totals = _mm256_shuffle_epi8(_mm256_add_epi8(count, ones), _mm256_set1_epi8(15));
-  return _mm256_add_epi8(count, _mm256_permute2x128_si256(totals, totals, 0x08));
+template <typename V>
+TAVLOCK_VECTOR_TARGET inline V LettersBefore(V letters) {
+  const V ones = And(letters, Splat<V>(1));
+  V count = ShiftUp<1>(ones);
+  count = Add(count, ShiftUp<1>(count));
+  count = Add(count, ShiftUp<2>(count));
+  count = Add(count, ShiftUp<4>(count));
+  count = Add(count, ShiftUp<8>(count));
+  if constexpr (sizeof(V) == 32) {
+    // The first lane's last count plus its own letter.
+    count = Add(count, CarryFirstLane(Add(count, ones)));
+  }
+  return count;
 }
 
 // The shift entries of a row's letters: the n-th letter takes shifts[n].
-TAVLOCK_VECTOR_TARGET inline __m128i ShiftEntries(const std::uint8_t* shifts, __m128i before) {
-  return _mm_shuffle_epi8(Load16(shifts), before);
-}
-TAVLOCK_VECTOR_TARGET inline __m256i ShiftEntries(const std::uint8_t* shifts, __m256i before) {
-  return Lookup(LoadTable<32>(shifts), Split(before));
+template <typename V>
+TAVLOCK_VECTOR_TARGET inline V ShiftEntries(const std::uint8_t* shifts, V before) {
+  if constexpr (sizeof(V) == 16) {
+    return Shuffle(Load16(shifts), before);
+  } else {
+    return Lookup(LoadTable<sizeof(V)>(shifts), Split(before));
+  }
 }
 
 // Transforms the letters of a row of bytes; the rest come out as they went
@@ -223,20 +140,67 @@ TAVLOCK_VECTOR_TARGET inline V TransformRow(V units, V letters, const Table32<si
   return Xor(units, And(Xor(number, result), letters));
 }
 
+// Transforms the row of bytes at `in` into `out`, and adds its letters to
+// `count`, the letters of the period before the row; returns the bytes
+// done. `shifts` holds the period's shift entries from its first letter on.
+// A row holds `Bytes` bytes; a 32-byte row whose letters would reach a third
+// alphabet (past the next) goes by its first 16 bytes alone, which hold at
+// most 16 letters.
+template <bool Encipher, std::size_t Bytes>
+TAVLOCK_VECTOR_TARGET inline std::size_t TransformBytes(const char* in, char* out,
+                                                        const Table32<Bytes>& current,
+                                                        const Table32<Bytes>& next,
+                                                        const std::uint8_t* shifts,
+                                                        std::size_t& count) {
+  using V = typename VectorOf<Bytes>::Type;
+  const V units = Load<V>(in);
+  const V letters = LetterLanes(units);
+  const unsigned lanes = LaneBits(letters);
+  const std::size_t row_letters = static_cast<std::size_t>(std::popcount(lanes));
+  if (Bytes == 16 || count + row_letters <= 2 * RekeyPeriod) {
+    Store(out, TransformRow<Encipher>(units, letters, current, next, shifts + count));
+    count += row_letters;
+    return Bytes;
+  }
+  if constexpr (Bytes == 32) {
+    const Row16 half = FirstLane(units);
+    const Row16 half_letters = FirstLane(letters);
+    Store(out, TransformRow<Encipher>(half, half_letters, Narrow(current), Narrow(next),
+                                      shifts + count));
+    count += static_cast<std::size_t>(std::popcount(lanes & 0xFFFFu));
+  }
+  return 16;
+}
+
 // UTF-16 rows: 16 units narrowed to bytes with unsigned saturation, so that
 // every unit beyond 255 becomes 0 or 255, neither a letter; on the way back,
 // the units that are not letters are copied from the input row, since their
 // narrowed form may have lost bits.
-TAVLOCK_VECTOR_TARGET inline __m128i Narrow16(const char16_t* from) {
-  return _mm_packus_epi16(Load16(from), Load16(from + 8));
+TAVLOCK_VECTOR_TARGET inline Row16 Narrow16(const char16_t* from) {
+  return PackUnsigned(Load16(from), Load16(from + 8));
 }
-TAVLOCK_VECTOR_TARGET inline void Widen16(char16_t* to, const char16_t* from, __m128i result,
-                                          __m128i letters) {
-  const __m128i zero = _mm_setzero_si128();
-  Store(to,
-        Select(_mm_unpacklo_epi8(letters, letters), Load16(from), _mm_unpacklo_epi8(result, zero)));
-  Store(to + 8, Select(_mm_unpackhi_epi8(letters, letters), Load16(from + 8),
-                       _mm_unpackhi_epi8(result, zero)));
+TAVLOCK_VECTOR_TARGET inline void Widen16(char16_t* to, const char16_t* from, Row16 result,
+                                          Row16 letters) {
+  const Row16 zero = Splat<Row16>(0);
+  Store(to, Select(InterleaveLow(letters, letters), Load16(from), InterleaveLow(result, zero)));
+  Store(to + 8,
+        Select(InterleaveHigh(letters, letters), Load16(from + 8), InterleaveHigh(result, zero)));
+}
+
+// The same as TransformBytes for a row of 16 UTF-16 units; returns 16.
+template <bool Encipher, std::size_t Bytes>
+TAVLOCK_VECTOR_TARGET inline std::size_t TransformUnits(const char16_t* in, char16_t* out,
+                                                        const Table32<Bytes>& current,
+                                                        const Table32<Bytes>& next,
+                                                        const std::uint8_t* shifts,
+                                                        std::size_t& count) {
+  const Row16 units = Narrow16(in);
+  const Row16 letters = LetterLanes(units);
+  Widen16(out, in,
+          TransformRow<Encipher>(units, letters, Narrow(current), Narrow(next), shifts + count),
+          letters);
+  count += static_cast<std::size_t>(std::popcount(LaneBits(letters)));
+  return 16;
 }
 
 }  // namespace tavlock::detail::vector

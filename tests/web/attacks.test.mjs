@@ -3,19 +3,13 @@
 // attack shows its progress, and Cancel keeps the best pairs found so far.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import { cli, cliPath, controls, openPage, startBrowser, tempFile } from './page_fixture.mjs';
+import { cli, cliPath, openPageForTests, tempFile } from './page_fixture.mjs';
 
-let browser;
 let page;
 let ui;
-before(async () => {
-  browser = await startBrowser();
-  ({ page } = await openPage(browser));
-  ui = controls(page);
-});
-after(() => browser.close());
+openPageForTests((opened) => ({ page, ui } = opened));
 
 const plain = 'The lighthouse keeper kept a careful log of every ship that passed the headland. ' +
   'On calm evenings he would climb the iron stairs.\n';

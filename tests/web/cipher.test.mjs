@@ -2,19 +2,14 @@
 // give the same cipher text, plain text, grouping and alphabet log, through
 // the boxes (a browser's UTF-16 text) and through files (bytes kept exactly).
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import fs from 'node:fs';
+import { describe, test } from 'node:test';
 
-import { act, cli, controls, openFile, openPage, saveBytes, startBrowser, tempFile } from './page_fixture.mjs';
+import { act, cli, openFile, openPageForTests, saveBytes, tempFile } from './page_fixture.mjs';
 
-let browser;
 let page;
 let ui;
-before(async () => {
-  browser = await startBrowser();
-  ({ page } = await openPage(browser));
-  ui = controls(page);
-});
-after(() => browser.close());
+openPageForTests((opened) => ({ page, ui } = opened));
 
 const prose = 'The lighthouse keeper kept a careful log of every ship that passed the headland.\n' +
   'On calm evenings he would climb the iron stairs, trim the wick and watch the boats.\n';
@@ -31,6 +26,7 @@ const texts = {
   'accents and German': 'Crème brûlée, Straße, naïve café: Ærøskøbing.',
   'surrogate pairs': 'Emoji 😀 between 🎉 letters 𝄞 and 𝒜 too, 😀😀😀 x',
   'Chinese and Greek': '密码 Tavlock κρυπτό text ΑΒΓ',
+  'a byte order mark first': '\uFEFFA text that starts with a byte order mark',
   'a long text': prose.repeat(40),
 };
 
@@ -65,7 +61,7 @@ describe('through the boxes, the page gives what tavlock-cli gives', () => {
         // tavlock-cli logs the pre-key alphabet first; Encrypt does when
         // cleaning changed the pre-key box (as each of these does) and the
         // pre-key has letters.
-        const cliLog = (await import('node:fs')).readFileSync(logFile, 'utf8');
+        const cliLog = fs.readFileSync(logFile, 'utf8');
         assert.equal(await ui.alphabetLog.inputValue(), cliLog);
 
         await act(page, ui.decrypt);
@@ -186,7 +182,7 @@ describe('through files, every byte is kept', () => {
     await act(page, ui.encrypt);
     const logFile = tempFile('log.txt', '');
     cli(['encrypt', '-k', 'lantern', '-p', 'Harbor!', '--log', logFile], bytes);
-    assert.deepEqual(await saveBytes(page, 'Save the alphabet log'), (await import('node:fs')).readFileSync(logFile));
+    assert.deepEqual(await saveBytes(page, 'Save the alphabet log'), fs.readFileSync(logFile));
   });
 
   test('Edit as text turns a small file into the box\'s own text', async () => {
@@ -197,5 +193,95 @@ describe('through files, every byte is kept', () => {
     await setKeys({ key: 'mintgrove', prekey: '' });
     await act(page, ui.encrypt);
     assert.equal(await ui.cipher.inputValue(), cli(['encrypt', '-k', 'mintgrove'], 'Typed now').toString('utf8'));
+  });
+});
+
+// The engine goes through a text by rows of 16 units, and its periods end
+// wherever the letters fall in a row; a text ends inside a row too. Letters
+// after every lead of non-letters up to two rows and one more unit, every
+// count of letters up to three periods, with and without non-letters after:
+// each straight to the page's engine worker, as Encrypt and Decrypt call it.
+// Non-letters neither change nor count, so tavlock-cli gives each text's
+// letters by enciphering (deciphering) the letters alone, and its log.
+describe('the engine in the page gives tavlock-cli\'s letters wherever rows and periods end', () => {
+  const mixedLetters = 'ThequickbrownFOXjumpsoverthelazyDOG'.repeat(3).slice(0, 75);
+  const leads = Array.from({ length: 34 }, (_, lead) => lead);
+  const counts = Array.from({ length: 75 }, (_, n) => n + 1);
+  const tails = ['', '.......'];
+
+  // tavlock-cli on the letters alone: {text, log} by letter count, the log
+  // without the pre-key alphabet that tavlock-cli logs first.
+  function cliLetters(direction, { key, prekey }) {
+    const byCount = new Map();
+    for (const count of counts) {
+      const log = tempFile('log.txt', '');
+      const text = cli([direction, ...cliArgs({ key, prekey }), '--log', log], mixedLetters.slice(0, count)).toString('utf8');
+      const lines = fs.readFileSync(log, 'utf8').split('\n').slice(prekey ? 1 : 0);
+      byCount.set(count, { text, log: lines.join('\n') });
+    }
+    return byCount;
+  }
+
+  // The page's worker on every text: {text, log} each, as strings.
+  function inPage(texts, { decipher, key, prekey, bytes }) {
+    return page.evaluate(async ({ texts, decipher, key, prekey, bytes }) => {
+      const engine = new EngineWorker();
+      try {
+        const { alphabet } = await engine.call('preKeyAlphabet', { prekey });
+        const decode = (array) => new TextDecoder().decode(array);
+        const results = [];
+        for (const text of texts) {
+          const result = await engine.call('cipherPass', {
+            decipher, text: bytes ? new TextEncoder().encode(text) : text, key, prekeyAlphabet: alphabet,
+          });
+          results.push({ text: bytes ? decode(result.text) : result.text, log: decode(result.log) });
+        }
+        return results;
+      } finally {
+        engine.terminate();
+      }
+    }, { texts, decipher, key, prekey, bytes });
+  }
+
+  const runs = [
+    // Bytes (a file) as the tool's own test has them: blanks, a one-letter key.
+    { name: 'a file\'s bytes', bytes: true, leadUnits: ' ', keySet: { key: 'k', prekey: '' } },
+    // A box's UTF-16 units: a lead of units a byte holds and units it does
+    // not, and a key of nine letters, whose derivation runs over the rows.
+    { name: 'a box\'s text', bytes: false, leadUnits: ' é密', keySet: { key: 'mintgrove', prekey: 'harbour' } },
+  ];
+  for (const { name, bytes, leadUnits, keySet } of runs) {
+    for (const direction of ['encrypt', 'decrypt']) {
+      test(`${name}, ${direction}, key ${JSON.stringify(keySet.key)}`, async () => {
+        const expected = cliLetters(direction, keySet);
+        const cases = [];
+        for (const lead of leads) {
+          const leading = Array.from({ length: lead }, (_, i) => leadUnits[i % leadUnits.length]).join('');
+          for (const count of counts) {
+            for (const tail of tails) cases.push({ lead, count, tail, leading });
+          }
+        }
+        const texts = cases.map(({ leading, count, tail }) => leading + mixedLetters.slice(0, count) + tail);
+        const got = await inPage(texts, { decipher: direction === 'decrypt', bytes, ...keySet });
+        cases.forEach(({ lead, count, tail, leading }, i) => {
+          const where = `${lead} units before ${count} letters, ${tail.length} after`;
+          assert.equal(got[i].text, leading + expected.get(count).text + tail, where);
+          assert.equal(got[i].log, expected.get(count).log, where);
+        });
+      });
+    }
+  }
+
+  // The engine is fed a long text in pieces; a period runs across each cut.
+  test('a file longer than the pieces the engine is fed, through Open, Encrypt and Save', async () => {
+    const keySet = { key: 'mintgrove', prekey: 'harbour' };
+    const long = Buffer.from(prose.repeat(Math.ceil(700000 / prose.length)).slice(0, 700001));
+    await setKeys(keySet);
+    await openFile(page, 'Open a file as source text', tempFile('long.txt', long));
+    await act(page, ui.encrypt);
+    const expected = cli(['encrypt', ...cliArgs(keySet)], long);
+    assert.deepEqual(await saveBytes(page, 'Save the cipher text'), expected);
+    await act(page, ui.decrypt);
+    assert.deepEqual(await saveBytes(page, 'Save the decrypted text'), long);
   });
 });

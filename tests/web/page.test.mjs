@@ -73,6 +73,35 @@ describe('opened from disk', () => {
     }
     await page.close();
   });
+
+  // A browser without WebAssembly SIMD (or exception handling) refuses to
+  // compile the engine; the page's worker must then answer, not leave the
+  // page starting for ever.
+  test('a worker whose engine cannot compile answers every call with the reason', { timeout: 20000 }, async () => {
+    const { page } = await openPage(browser);
+    const answers = await page.evaluate(async () => {
+      const unloadable = 'function TavlockEngine() { return WebAssembly.instantiate(new Uint8Array([0, 1, 2, 3])); }';
+      const script = new Blob([unloadable, '\n', EngineWorkerSource], { type: 'text/javascript' });
+      const worker = new Worker(URL.createObjectURL(script));
+      const answered = [];
+      await new Promise((resolve) => {
+        worker.onmessage = (event) => {
+          answered.push(event.data);
+          if (answered.length === 2) resolve();
+        };
+        worker.postMessage({ id: 1, call: 'version' });
+        worker.postMessage({ id: 2, call: 'cleanKey', args: { text: 'Key' } });
+      });
+      worker.terminate();
+      return answered;
+    });
+    assert.deepEqual(answers.map(({ id }) => id), [1, 2]);
+    for (const answer of answers) {
+      assert.equal(answer.result, undefined);
+      assert.match(answer.error, /CompileError|WebAssembly/);
+    }
+    await page.close();
+  });
 });
 
 describe('accessibility', () => {

@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 function setting(name) {
@@ -95,6 +96,19 @@ export async function openPage(browser) {
   await page.goto(pageUrl);
   await page.waitForFunction(() => document.getElementById('EngineStatus').textContent === '');
   return { page, requests, console };
+}
+
+// The setup a test file shares among its tests: a browser of its own with
+// the page open, from before the first test, handed to `use` as {page, ui}
+// (the page and its controls), and closed after the last.
+export function openPageForTests(use) {
+  let browser;
+  before(async () => {
+    browser = await startBrowser();
+    const { page } = await openPage(browser);
+    use({ page, ui: controls(page) });
+  });
+  after(() => browser.close());
 }
 
 // The page's controls, found by their accessible names.

@@ -2,19 +2,13 @@
 // `tavlock-cli trace --json` and `trace --mix --json` give for the same text
 // and keys, driven from the keyboard.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import { act, cli, controls, openPage, startBrowser } from './page_fixture.mjs';
+import { act, cli, openPageForTests } from './page_fixture.mjs';
 
-let browser;
 let page;
 let ui;
-before(async () => {
-  browser = await startBrowser();
-  ({ page } = await openPage(browser));
-  ui = controls(page);
-});
-after(() => browser.close());
+openPageForTests((opened) => ({ page, ui } = opened));
 
 // 3 periods and a bit, with non-letters between the letters.
 const text = 'Meet me at the old mill at noon, by the weir; bring the map, ' +

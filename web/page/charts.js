@@ -31,12 +31,14 @@ class Charts {
 
   async showPass(pass, alphabet) {
     if (!this.english) this.english = await this.engine.call('english');
-    const plainText = pass.decipher ? pass.output : pass.input;
-    const cipherText = pass.decipher ? pass.input : pass.output;
-    const measure = (text) => this.engine.call('letterStatistics', {
-      text, periods: ShownPeriods, trialLengths: TrialLengths,
+    // The engine keeps the pass's texts: the plain text is the input of
+    // Encrypt and the output of Decrypt.
+    const measure = (output) => this.engine.call('letterStatistics', {
+      pass: pass.number, output, periods: ShownPeriods, trialLengths: TrialLengths,
     });
-    const [plain, cipher] = [await measure(plainText), await measure(cipherText)];
+    const [plain, cipher] = await Promise.all([measure(pass.decipher), measure(!pass.decipher)]);
+    // A later pass has come meanwhile, and its charts with it.
+    if (!plain || !cipher) return;
     this.intro.textContent = `The last text ${pass.decipher ? 'deciphered' : 'enciphered'}: ` +
       `${counted(plain.letters, 'letter')}. Index of coincidence of the whole text: plain ` +
       `${icText(plain.ic)}, cipher ${icText(cipher.ic)} (English about ${icText(this.english.ic)}, ` +

@@ -10,7 +10,8 @@
 const EmptyKeyMessage = 'The key needs at least one letter A to Z.';
 
 class CipherSection {
-  // `onPass` hears of every pass: {decipher, input, output, key, prekey, letters}.
+  // `onPass` hears of every pass: {number, decipher, key, prekey, letters},
+  // its number the one the engine's calls about it take.
   constructor(engine, onPass) {
     this.engine = engine;
     this.onPass = onPass;
@@ -85,12 +86,16 @@ class CipherSection {
     const action = decipher ? 'Decrypt' : 'Encrypt';
     this.showMessage('');
     this.Text1.clear();
-    const prekey = await this.engine.call('cleanKey', { text: this.PreKey.value });
+    // Both boxes cleaned in one trip to the worker and back.
+    const [prekey, key] = await Promise.all([
+      this.engine.call('cleanKey', { text: this.PreKey.value }),
+      this.engine.call('cleanKey', { text: this.Key.value }),
+    ]);
     if (prekey !== this.PreKey.value) {
       this.PreKey.value = prekey;
       await this.PreKey_Change();
     }
-    this.Key.value = await this.engine.call('cleanKey', { text: this.Key.value });
+    this.Key.value = key;
 
     const input = from.content();
     this.status.textContent = `${action}: working on ${formatCount(input.length)} ` +
@@ -110,7 +115,7 @@ class CipherSection {
     this.status.textContent = `${action}: ${counted(result.letters, 'letter')} transformed, ` +
       `${counted(this.Text1.lines, 'alphabet')} derived.`;
     this.onPass({
-      decipher, input, output: result.text, key: this.Key.value, prekey: this.PreKey.value,
+      number: result.pass, decipher, key: this.Key.value, prekey: this.PreKey.value,
       letters: result.letters,
     });
   }

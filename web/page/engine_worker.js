@@ -8,33 +8,51 @@
 // long call may send {id, progress} first.
 'use strict';
 
-const engineReady = TavlockEngine();
+// The module, or why this browser cannot run it (it needs WebAssembly SIMD
+// and exception handling): then every call fails, saying why.
+const engineReady = TavlockEngine().then(
+  (engine) => ({ engine }),
+  (error) => ({ failure: String((error && error.message) || error) }));
 
-// A box's text as its UTF-16 units, and back. fromCharCode goes a slice at a
-// time: one call with millions of arguments would overflow the stack.
+// A box's text as its UTF-16 units, and back.
 function toUnits(text) {
   const units = new Uint16Array(text.length);
   for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
   return units;
 }
-function fromUnits(units) {
+// The browser's UTF-16 decoder takes about half the time fromCharCode does
+// over 10 MB, but it replaces an unpaired surrogate, so it serves only a
+// text that had none (a pass changes ASCII letters only, so the input
+// tells). fromCharCode goes a slice at a time: one call with millions of
+// arguments would overflow the stack.
+const utf16 = new TextDecoder('utf-16le', { ignoreBOM: true });
+function fromUnits(units, wellFormed) {
+  if (wellFormed) return utf16.decode(units);
   const slices = [];
   for (let at = 0; at < units.length; at += 8192) {
     slices.push(String.fromCharCode.apply(null, units.subarray(at, at + 8192)));
   }
   return slices.join('');
 }
+// Where the browser cannot tell, the text is taken to hold some.
+const isWellFormed = (text) => typeof text.isWellFormed === 'function' && text.isWellFormed();
 // Texts arrive as strings (a box) or as bytes (a file).
 const asEngineText = (text) => (typeof text === 'string' ? toUnits(text) : text);
-const likeInput = (input, text) => (typeof input === 'string' ? fromUnits(text) : text);
+const likeInput = (input, text) =>
+  (typeof input === 'string' ? fromUnits(text, isWellFormed(input)) : text);
 
 const calls = {
   version: (engine) => engine.version(),
   preKeyAlphabet: (engine, { prekey }) => engine.preKeyAlphabet(prekey),
   cleanKey: (engine, { text }) => engine.cleanKey(text),
+  // The module keeps the pass's texts for the calls that study it, which
+  // name it by the number it is given here.
   cipherPass(engine, { decipher, text, key, prekeyAlphabet }) {
     const result = engine.cipherPass(decipher, asEngineText(text), key, prekeyAlphabet);
-    if (!result.error) result.text = likeInput(text, result.text);
+    if (!result.error) {
+      result.pass = ++lastPass;
+      result.text = likeInput(text, result.text);
+    }
     return result;
   },
   formatOutput(engine, { text }) {
@@ -42,11 +60,12 @@ const calls = {
     result.text = likeInput(text, result.text);
     return result;
   },
-  tracePeriods: (engine, { decipher, text, key, prekey, first, count }) =>
-    engine.tracePeriods(decipher, asEngineText(text), key, prekey, first, count),
+  // About pass number `pass`: null once a later pass has taken its place.
+  tracePeriods: (engine, { pass, decipher, key, prekey, first, count }) =>
+    (pass === lastPass ? engine.tracePeriods(decipher, key, prekey, first, count) : null),
   traceDerivation: (engine, { key, from }) => engine.traceDerivation(key, from),
-  letterStatistics: (engine, { text, periods, trialLengths }) =>
-    engine.letterStatistics(asEngineText(text), periods, trialLengths),
+  letterStatistics: (engine, { pass, output, periods, trialLengths }) =>
+    (pass === lastPass ? engine.letterStatistics(output, periods, trialLengths) : null),
   english: (engine) => engine.english(),
 
   solveCrib: (engine, { text, crib, at, prekeyWords }, progress) =>
@@ -82,6 +101,7 @@ const calls = {
 };
 
 let crackJob = null;
+let lastPass = 0;
 
 const PlainStartLength = 80;
 function plainStart(engine, text, key, prekeyAlphabet) {
@@ -102,8 +122,10 @@ function transferables(result) {
 let queue = engineReady;
 self.onmessage = (event) => {
   const { id, call, args } = event.data;
-  queue = queue.then(async (engine) => {
+  queue = queue.then(async (loaded) => {
+    const { engine, failure } = loaded;
     try {
+      if (failure) throw new Error(failure);
       const handler = calls[call];
       if (!handler) throw new Error(`no such call: ${call}`);
       // A few reports a second are enough for a progress bar.
@@ -119,6 +141,6 @@ self.onmessage = (event) => {
     } catch (error) {
       self.postMessage({ id, error: String((error && error.message) || error) });
     }
-    return engine;
+    return loaded;
   });
 };

@@ -78,10 +78,11 @@ class TeachingView {
   async showPage(first, select, focus = false) {
     const pass = this.pass;
     const trace = await this.engine.call('tracePeriods', {
-      decipher: pass.decipher, text: pass.input, key: pass.key, prekey: pass.prekey,
+      pass: pass.number, decipher: pass.decipher, key: pass.key, prekey: pass.prekey,
       first, count: PeriodsPerPage,
     });
-    if (pass !== this.pass) return;
+    // A later pass has come meanwhile, and its view with it.
+    if (pass !== this.pass || !trace) return;
     this.first = first;
     this.steps = trace.letters;
     this.alphabets = new Map(trace.alphabets.map((alphabet) => [alphabet.index, alphabet]));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pass_texts.h"
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/stats.h"
 #include "tavlock/analysis/trace.h"
@@ -75,12 +76,13 @@ class PeriodWindow final : public analysis::TraceSink {
   val letters_;
 };
 
-// The steps of periods [first, first + count) of the pass Encrypt (or
-// Decrypt) makes over `text` with the two key boxes: {alphabets, letters}
-// with the numbers `tavlock-cli trace --json` gives, or {error} for a key
-// without letters. The text is fed only as far as the window reaches.
-val TracePeriods(bool decipher, const val& text, const std::u16string& key,
-                 const std::u16string& prekey, double first, double count) {
+// The steps of periods [first, first + count) of the last pass (Encrypt's
+// or Decrypt's), traced again over its input with the two key boxes as they
+// were: {alphabets, letters} with the numbers `tavlock-cli trace --json`
+// gives, or {error} for a key without letters. The input is fed only as far
+// as the window reaches.
+val TracePeriods(bool decipher, const std::u16string& key, const std::u16string& prekey,
+                 double first, double count) {
   const std::string cleaned_key = CleanedKeyBytes(key);
   if (cleaned_key.empty()) {
     val failure = val::object();
@@ -91,11 +93,11 @@ val TracePeriods(bool decipher, const val& text, const std::u16string& key,
   PeriodWindow window(first_period, std::max<std::uint64_t>(1, static_cast<std::uint64_t>(count)));
   analysis::PassTracer tracer(decipher ? CipherDirection::Decipher : CipherDirection::Encipher,
                               cleaned_key, CleanedKeyBytes(prekey), window);
-  const std::string bytes = LetterBytes(text);
+  const std::string_view input = LastPass().input;
   constexpr std::size_t kPiece = 4096;
-  for (std::size_t at = 0; at < bytes.size() && tracer.LettersHandled() < window.LettersNeeded();
+  for (std::size_t at = 0; at < input.size() && tracer.LettersHandled() < window.LettersNeeded();
        at += kPiece) {
-    tracer.Feed(std::string_view(bytes).substr(at, kPiece));
+    tracer.Feed(input.substr(at, kPiece));
   }
   return window.Result();
 }
@@ -149,13 +151,13 @@ val Counts(const analysis::LetterCounts& counts) {
   return list;
 }
 
-// A text's letter statistics, as `tavlock-cli stats` counts them: {counts,
-// letters, ic, chiSquared, periods (the first `max_periods`), periodCount,
-// trial (the index of coincidence by trial period length, 1 to
-// `max_trial_length`: the test that finds a Vigenere key's length, and
-// finds none here)}.
-val LetterStatistics(const val& text, double max_periods, double max_trial_length) {
-  const std::string bytes = LetterBytes(text);
+// The letter statistics of the last pass's input, or of its output, as
+// `tavlock-cli stats` counts them: {counts, letters, ic, chiSquared, periods
+// (the first `max_periods`), periodCount, trial (the index of coincidence by
+// trial period length, 1 to `max_trial_length`: the test that finds a
+// Vigenere key's length, and finds none here)}.
+val LetterStatistics(bool output, double max_periods, double max_trial_length) {
+  const std::string_view bytes = output ? LastPass().output : LastPass().input;
   analysis::TextStats stats;
   std::vector<analysis::PeriodStats> completed;
   val periods = val::array();
@@ -171,7 +173,7 @@ val LetterStatistics(const val& text, double max_periods, double max_trial_lengt
   };
   constexpr std::size_t kPiece = 64 * 1024;
   for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    stats.Feed(std::string_view(bytes).substr(at, kPiece), completed);
+    stats.Feed(bytes.substr(at, kPiece), completed);
     for (const analysis::PeriodStats& period : completed) keep(period);
     completed.clear();
   }

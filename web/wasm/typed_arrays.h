@@ -49,6 +49,19 @@ inline emscripten::val TextOut(std::string_view bytes) {
                                           reinterpret_cast<const std::uint8_t*>(bytes.data())));
 }
 
+// `size` units of the module's memory from `units` on, as a typed array of
+// the kind that holds them (a Uint16Array of units, a Uint8Array of bytes),
+// which copies in and out with its set(). It lasts until the memory next
+// grows.
+inline emscripten::val MemoryView(char16_t* units, std::size_t size) {
+  return emscripten::val(
+      emscripten::typed_memory_view(size, reinterpret_cast<std::uint16_t*>(units)));
+}
+inline emscripten::val MemoryView(char* bytes, std::size_t size) {
+  return emscripten::val(
+      emscripten::typed_memory_view(size, reinterpret_cast<std::uint8_t*>(bytes)));
+}
+
 // The cleaned key of a key box (ASCII letters in lower case) as bytes, the
 // form the analysis library takes.
 std::string CleanedKeyBytes(std::u16string_view key);
@@ -59,5 +72,8 @@ std::string CleanedKeyBytes(std::u16string_view key);
 // statistic, and every other unit counts as one non-letter byte, so the
 // letters, their order and their count are those of the box.
 std::string LetterBytes(const emscripten::val& text);
+// The same for a text in the module, appended to `bytes`.
+void AppendLetterBytes(std::string& bytes, std::string_view text);
+void AppendLetterBytes(std::string& bytes, std::u16string_view text);
 
 }  // namespace tavlock::web

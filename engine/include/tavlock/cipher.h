@@ -14,7 +14,9 @@
 // pieces, and key_schedule.h what a key contributes to every derivation;
 // cipher.cpp ties the calls below to them. running_alphabet.cpp is the
 // pass: its portable loop first (TransformPortable), then the vector loop
-// (TransformRows, with vector_rows.h), which does the same by rows.
+// (TransformRows, with vector_rows.h), which does the same by rows, written
+// once over the byte steps of x86 (vector_x86.h) or of WebAssembly
+// (vector_wasm.h).
 // cipher_rules.h spells the same rules out one letter and one turn at a time,
 // for the code that takes the cipher apart (the trace and the attacks).
 #pragma once
