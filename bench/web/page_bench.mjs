@@ -10,7 +10,7 @@
 //
 // Run by scripts/bench.sh, which sets TAVLOCK_PAGE, TAVLOCK_CLI and
 // TAVLOCK_NODE_MODULES as the browser tests have them.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -146,8 +146,11 @@ async function crackFigures(page, tasks, workers) {
     { input: tenMegabytes().subarray(0, 2000) });
   let pairs = 0;
   const crack = () => {
-    const out = execFileSync(cliPath, ['crack', '--keys', keys, '--prekeys', prekeys, '-j', String(workers), '--json', cipher]);
-    pairs = JSON.parse(out.toString('utf8')).pairs_total;
+    // The lists hold neither key, so crack finds no English and exits 1,
+    // its JSON printed all the same.
+    const run = spawnSync(cliPath, ['crack', '--keys', keys, '--prekeys', prekeys, '-j', String(workers), '--json', cipher]);
+    if (run.status !== 0 && run.status !== 1) throw new Error(`tavlock-cli crack failed: ${run.stderr}`);
+    pairs = JSON.parse(run.stdout.toString('utf8')).pairs_total;
   };
 
   await openInto(page, 'Open a file as cipher text', cipher);
