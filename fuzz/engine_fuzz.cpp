@@ -127,7 +127,7 @@ std::string PrekeyAlphabet(const Text<CharT>& prekey) {
   const tavlock::Alphabet engine = tavlock::PreKeyAlphabet(view, engine_log);
   if (tavlock::CleanKey(view).empty()) {
     CheckRefusesEmptyKey([&](tavlock::AlphabetLog& log) {
-      tavlock::MixAlphabet(view, tavlock::PlainAlphabet, log);
+      (void)tavlock::MixAlphabet(view, tavlock::PlainAlphabet, log);
     });
     FUZZ_CHECK(engine.view() == tavlock::PlainAlphabet && engine_log.size() == 0);
     return std::string(tavlock::PlainAlphabet);
@@ -167,12 +167,12 @@ void CheckEngine(const Text<CharT>& key, const Text<CharT>& prekey, const Text<C
 
   if (tavlock::CleanKey(key_view).empty()) {
     CheckRefusesEmptyKey(
-        [&](tavlock::AlphabetLog& log) { tavlock::MixAlphabet(key_view, prekey_alphabet, log); });
+        [&](tavlock::AlphabetLog& log) { (void)tavlock::MixAlphabet(key_view, prekey_alphabet, log); });
     CheckRefusesEmptyKey([&](tavlock::AlphabetLog& log) {
-      tavlock::EncipherText(text_view, key_view, prekey_alphabet, log);
+      (void)tavlock::EncipherText(text_view, key_view, prekey_alphabet, log);
     });
     CheckRefusesEmptyKey([&](tavlock::AlphabetLog& log) {
-      tavlock::DecipherText(text_view, key_view, prekey_alphabet, log);
+      (void)tavlock::DecipherText(text_view, key_view, prekey_alphabet, log);
     });
     CheckRefusesEmptyKey([&](tavlock::AlphabetLog& log) {
       tavlock::RunningAlphabet pass(CipherDirection::Encipher, key_view, prekey_alphabet, log);
@@ -303,7 +303,7 @@ void CheckAlphabetArgument(const std::string& key, const std::string& candidate,
     const tavlock::Alphabet mixed = tavlock::MixAlphabet(key, candidate, log);
     FUZZ_CHECK(mixed.view() == refmodel::MixAlphabet(key, candidate).r);
   });
-  check([&](tavlock::AlphabetLog& log) { tavlock::EncipherText(text, key, candidate, log); });
+  check([&](tavlock::AlphabetLog& log) { (void)tavlock::EncipherText(text, key, candidate, log); });
   check([&](tavlock::AlphabetLog& log) {
     tavlock::RunningAlphabet pass(tavlock::CipherDirection::Decipher, key, candidate, log);
   });
