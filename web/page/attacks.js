@@ -221,7 +221,9 @@ class Attacks {
   async showCrib(result, text) {
     const { verdict, lines } = cribVerdict(result);
     const parts = [paragraph(verdict, 'verdict')];
-    for (const line of lines) parts.push(paragraph(line, 'mono'));
+    // A key's lines are read letter by letter; the advice under a verdict
+    // without one is prose.
+    for (const line of lines) parts.push(result.solution ? paragraph(line, 'mono') : paragraph(line));
     const s = result.solution;
     if (s) {
       const start = await this.engine.call('plainTextStart', {
@@ -409,7 +411,7 @@ function headOf(text) {
 
 function paragraph(text, className) {
   const p = document.createElement('p');
-  p.className = className;
+  if (className) p.className = className;
   p.textContent = text;
   return p;
 }
