@@ -27,22 +27,13 @@ namespace {
 using clitest::Args;
 using clitest::ExpectOneLineError;
 using clitest::Json;
+using clitest::Lines;
 using clitest::ParseJson;
 using clitest::PrintTo;
 using clitest::ProcessOptions;
 using clitest::ProcessResult;
 
-// Written for these tests, so that no model was built from it.
-const std::string kPlain =
-    "The lighthouse keeper kept a careful log of every ship that passed the "
-    "headland. On calm evenings he would climb the iron stairs, trim the wick "
-    "and watch the fishing boats come home with the tide. His daughter learned "
-    "to read the flags and the lamps of the larger vessels long before she "
-    "could spell her own name, and by the time she was twelve she knew every "
-    "skipper along the coast by the sound of his engine. When the great storm "
-    "came in the autumn of that year, it was she who saw the small red light "
-    "drifting towards the rocks, and she who rang the bell until the whole "
-    "village was awake and running down to the harbour with ropes and lanterns.\n";
+const std::string kPlain = clitest::kLighthouse;
 
 std::string PrekeyAlphabet(const std::string& prekey) {
   tavlock::NullAlphabetLog log;
@@ -70,13 +61,6 @@ std::string Decoys(std::size_t count, unsigned seed) {
     list += '\n';
   }
   return list;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
 }
 
 // The table's rows: the lines after the header, up to "Pairs tried".

@@ -35,35 +35,15 @@ namespace fs = std::filesystem;
 using clitest::Args;
 using clitest::ExpectOneLineError;
 using clitest::Json;
+using clitest::LettersOf;
 using clitest::ParseJson;
 using clitest::PrintTo;
 using clitest::ProcessOptions;
 using clitest::ProcessResult;
 
-// English prose for the attacks to score: written for these tests, so that
-// no model was built from it.
-const std::string kPlain =
-    "The lighthouse keeper kept a careful log of every ship that passed the "
-    "headland. On calm evenings he would climb the iron stairs, trim the wick "
-    "and watch the fishing boats come home with the tide. His daughter learned "
-    "to read the flags and the lamps of the larger vessels long before she "
-    "could spell her own name, and by the time she was twelve she knew every "
-    "skipper along the coast by the sound of his engine. When the great storm "
-    "came in the autumn of that year, it was she who saw the small red light "
-    "drifting towards the rocks, and she who rang the bell until the whole "
-    "village was awake and running down to the harbour with ropes and lanterns.\n";
+const std::string kPlain = clitest::kLighthouse;
 
 const std::string kKey = "mintgrove";
-
-bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-
-std::string LettersOf(std::string_view text) {
-  std::string letters;
-  for (const char ch : text) {
-    if (IsLetter(ch)) letters += ch;
-  }
-  return letters;
-}
 
 std::string PrekeyAlphabet(const std::string& prekey, tavlock::AlphabetLog& log) {
   if (tavlock::CleanKey(prekey).empty()) return std::string(tavlock::PlainAlphabet);

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -74,6 +75,36 @@ inline void ExpectOneLineError(const ProcessResult& result, int status) {
   EXPECT_TRUE(result.err.starts_with("tavlock-cli: ")) << result.err;
   ASSERT_FALSE(result.err.empty());
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+// The English text the study commands' tests encipher and attack, written
+// for them so that no model was built from it (650 bytes, 518 letters).
+inline constexpr char kLighthouse[] =
+    "The lighthouse keeper kept a careful log of every ship that passed the "
+    "headland. On calm evenings he would climb the iron stairs, trim the wick "
+    "and watch the fishing boats come home with the tide. His daughter learned "
+    "to read the flags and the lamps of the larger vessels long before she "
+    "could spell her own name, and by the time she was twelve she knew every "
+    "skipper along the coast by the sound of his engine. When the great storm "
+    "came in the autumn of that year, it was she who saw the small red light "
+    "drifting towards the rocks, and she who rang the bell until the whole "
+    "village was awake and running down to the harbour with ropes and lanterns.\n";
+
+// A text's lines, without their LF.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// A text's ASCII letters.
+inline std::string LettersOf(std::string_view text) {
+  std::string letters;
+  for (const char ch : text) {
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) letters += ch;
+  }
+  return letters;
 }
 
 // Every case table names its cases; failures show the name.

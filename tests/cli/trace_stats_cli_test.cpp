@@ -31,44 +31,21 @@ namespace {
 using clitest::Args;
 using clitest::ExpectOneLineError;
 using clitest::Json;
+using clitest::LettersOf;
+using clitest::Lines;
 using clitest::ParseJson;
 using clitest::PrintTo;
 using clitest::ProcessOptions;
 using clitest::ProcessResult;
 
-// English prose written for these tests, held out of every model.
-const std::string kPlain =
-    "The lighthouse keeper kept a careful log of every ship that passed the "
-    "headland. On calm evenings he would climb the iron stairs, trim the wick "
-    "and watch the fishing boats come home with the tide. His daughter learned "
-    "to read the flags and the lamps of the larger vessels long before she "
-    "could spell her own name, and by the time she was twelve she knew every "
-    "skipper along the coast by the sound of his engine. When the great storm "
-    "came in the autumn of that year, it was she who saw the small red light "
-    "drifting towards the rocks, and she who rang the bell until the whole "
-    "village was awake and running down to the harbour with ropes and lanterns.\n";
+const std::string kPlain = clitest::kLighthouse;
 
 const std::string kKey = "mintgrove";
-
-std::string LettersOf(std::string_view text) {
-  std::string letters;
-  for (const char ch : text) {
-    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) letters += ch;
-  }
-  return letters;
-}
 
 std::string Encipher(const std::string& text, const std::string& key, const std::string& prekey) {
   tavlock::NullAlphabetLog log;
   const tavlock::Alphabet prekey_alphabet = tavlock::PreKeyAlphabet(prekey, log);
   return tavlock::EncipherText(text, key, prekey_alphabet.view(), log);
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
 }
 
 // The columns a line takes: one for each UTF-8 character.
@@ -115,7 +92,7 @@ TEST_P(TraceRange, ShowsTheLettersAskedForAndTheirAlphabets) {
   const ProcessResult all = Run(whole);
   ExpectSuccess(all);
   std::vector<std::string> expected;
-  for (const std::string& line : LinesOf(all.out)) {
+  for (const std::string& line : Lines(all.out)) {
     const std::optional<Json> event = ParseJson(line);
     ASSERT_TRUE(event) << line;
     if ((*event)["event"].String() == "letter") {
@@ -134,7 +111,7 @@ TEST_P(TraceRange, ShowsTheLettersAskedForAndTheirAlphabets) {
   args.insert(args.end(), param.options.begin(), param.options.end());
   const ProcessResult shown = Run(args);
   ExpectSuccess(shown);
-  EXPECT_EQ(LinesOf(shown.out), expected);
+  EXPECT_EQ(Lines(shown.out), expected);
 }
 
 const std::uint64_t kPlainLetters = LettersOf(kPlain).size();
@@ -228,7 +205,7 @@ TEST_P(TraceMixTable, ShowsEveryTurnThePiecesAndTheJoin) {
   const ProcessResult result = Run({"trace", "--mix", "-k", key, "in.txt"});
   ExpectSuccess(result);
   const tavlock::analysis::MixTrace mix = tavlock::analysis::TraceMix(key, tavlock::Alphabet{});
-  const std::vector<std::string> lines = LinesOf(result.out);
+  const std::vector<std::string> lines = Lines(result.out);
 
   const auto find = [&](std::string_view start) {
     return std::find_if(lines.begin(), lines.end(),
@@ -318,7 +295,7 @@ TEST_F(StudyCliTest, StatsPartsAndRowLabels) {
     ExpectSuccess(result);
 
     std::vector<std::vector<std::string>> parts(1);
-    for (const std::string& line : LinesOf(result.out)) {
+    for (const std::string& line : Lines(result.out)) {
       if (line.empty()) {
         EXPECT_FALSE(parts.back().empty()) << "two blank lines in a row:\n" << result.out;
         parts.emplace_back();
@@ -557,10 +534,10 @@ TEST_P(ReportWidth, EveryLineFitsEightyColumns) {
   const ProcessResult result = Run(GetParam().args, options);
   ASSERT_FALSE(result.timed_out);
   ASSERT_FALSE(result.out.empty()) << result.err;
-  for (const std::string& line : LinesOf(result.out)) {
+  for (const std::string& line : Lines(result.out)) {
     EXPECT_LE(Columns(line), 80u) << line;
   }
-  for (const std::string& line : LinesOf(result.err)) EXPECT_LE(Columns(line), 80u) << line;
+  for (const std::string& line : Lines(result.err)) EXPECT_LE(Columns(line), 80u) << line;
 }
 
 const std::string kLongCrib = LettersOf(kPlain).substr(100, 75);
@@ -615,7 +592,7 @@ TEST_F(StudyCliTest, CribReportFillsAWiderTerminal) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
   std::size_t widest = 0;
-  for (std::string line : LinesOf(shown)) {
+  for (std::string line : Lines(shown)) {
     if (line.ends_with('\r')) line.pop_back();
     widest = std::max(widest, Columns(line));
   }
