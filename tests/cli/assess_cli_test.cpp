@@ -3,10 +3,7 @@
 // columns; the key may be typed at a prompt without echo; every input is
 // read with a bound.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include "json.h"
 #include "process.h"
 #include "tavlock/analysis/assess.h"
+#include "terminal_run.h"
 #include "tool_test.h"
 
 namespace {
@@ -162,43 +160,19 @@ TEST_F(AssessTest, AsksForTheKeyWithoutEcho) {
 #endif
   Write("plain.txt", kPlain);
   Write("keys.txt", kKeys);
-  const std::string out = PathOf("out.txt");
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (!freopen(out.c_str(), "w", stdout) || chdir(dir_.c_str()) != 0) _exit(126);
-    execl(TAVLOCK_CLI_PATH, TAVLOCK_CLI_PATH, "assess", "--keys", "keys.txt", "--prekeys",
-          "keys.txt", "plain.txt", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string shown;
-  bool typed = false;
+  clitest::TerminalRun run({"assess", "--keys", "keys.txt", "--prekeys", "keys.txt", "plain.txt"},
+                          {.working_directory = dir_.string(), .standard_output = PathOf("out.txt")});
+  ASSERT_TRUE(run.started());
   // Generous: under ThreadSanitizer the assessment takes minutes.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-  for (;;) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(terminal, buffer, sizeof buffer);
-      if (n <= 0) break;
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (!typed && shown.find("Key: ") != std::string::npos) {
-      termios settings{};
-      ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-      EXPECT_EQ(settings.c_lflag & ECHO, 0u) << "the key would be echoed";
-      ASSERT_EQ(write(terminal, "compass\n", 8), 8);
-      typed = true;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      break;
-    }
+  run.ReadUntil("Key: ", std::chrono::seconds(600));
+  const bool typed = run.found();
+  if (typed) {
+    EXPECT_FALSE(run.Echoes()) << "the key would be echoed";
+    ASSERT_TRUE(run.Type("compass\n"));
   }
-  close(terminal);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  run.ReadToEnd(std::chrono::seconds(600));
+  const int status = run.Wait(std::chrono::seconds(10)).value_or(-1);
+  const std::string& shown = run.shown();
   ASSERT_TRUE(typed) << shown;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
   EXPECT_EQ(shown.find("compass"), std::string::npos) << shown;

@@ -1,11 +1,8 @@
 // tavlock-cli, run as the built binary: what scripts see of it.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +25,7 @@
 #include "process.h"
 #include "tavlock/cipher.h"
 #include "tavlock_version.h"
+#include "terminal_run.h"
 #include "tool_test.h"
 
 namespace {
@@ -1098,68 +1096,31 @@ TEST_F(CliTest, ClosedStandardStreamsFail) {
 class KeyPrompt : public CliTest {
  protected:
   void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
+    run_.reset();
     CliTest::TearDown();
   }
 
   // Starts the tool on a new terminal, as the session leader it controls.
   void Start(const Args& args) {
-    std::vector<std::string> argv_strings = {TAVLOCK_CLI_PATH};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argv_strings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string dir = dir_.string();
-    child_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    ASSERT_GE(child_, 0) << "forkpty";
-    if (child_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    run_.emplace(args, clitest::TerminalOptions{.working_directory = dir_.string()});
+    ASSERT_TRUE(run_->started()) << "forkpty";
   }
 
   // What the terminal shows until `wanted` appears (or 10 seconds pass).
   std::string ReadUntil(std::string_view wanted) {
-    std::string shown;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (shown.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd fd{master_, POLLIN, 0};
-      if (poll(&fd, 1, 100) <= 0) continue;
-      char buffer[256];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    return shown;
+    return run_->ReadUntil(wanted, std::chrono::seconds(10));
   }
 
-  bool Echoes() const {
-    termios settings{};
-    EXPECT_EQ(tcgetattr(master_, &settings), 0);
-    return (settings.c_lflag & ECHO) != 0;
-  }
+  bool Echoes() const { return run_->Echoes(); }
 
   // The child's wait status, killing it after 10 seconds.
   int Wait() {
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        child_ = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "the tool did not end";
-    return -1;
+    const std::optional<int> status = run_->Wait(std::chrono::seconds(10));
+    if (!status) ADD_FAILURE() << "the tool did not end";
+    return status.value_or(-1);
   }
 
-  pid_t child_ = -1;
-  int master_ = -1;
+  std::optional<clitest::TerminalRun> run_;
 };
 
 TEST_F(KeyPrompt, ReadsTheKeyWithoutEchoAndRestoresTheTerminal) {
@@ -1169,7 +1130,7 @@ TEST_F(KeyPrompt, ReadsTheKeyWithoutEchoAndRestoresTheTerminal) {
   Start({"encrypt", "-o", "out.txt", "in.txt"});
   EXPECT_EQ(ReadUntil("Key: "), "Key: ");
   EXPECT_FALSE(Echoes()) << "echo is on while the key is typed";
-  ASSERT_EQ(write(master_, "mintgrove\r", 10), 10);
+  ASSERT_TRUE(run_->Type("mintgrove\r"));
   const int status = Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // Enter ends the line (ECHONL), the key itself never shows.
@@ -1183,7 +1144,7 @@ TEST_F(KeyPrompt, CtrlCRestoresTheTerminal) {
   Start({"decrypt", "-o", "out.txt", "in.txt"});
   EXPECT_EQ(ReadUntil("Key: "), "Key: ");
   EXPECT_FALSE(Echoes());
-  ASSERT_EQ(write(master_, "mint\x03", 5), 5);
+  ASSERT_TRUE(run_->Type("mint\x03"));
   const int status = Wait();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_TRUE(Echoes()) << "the terminal's settings were not restored";

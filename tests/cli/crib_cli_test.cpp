@@ -2,8 +2,6 @@
 // verdicts and what each says, its edges, the key list, the bounds of what
 // it reads and the files it never writes over, its JSON, and Ctrl+C.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/key_patterns.h"
 #include "tavlock/cipher.h"
+#include "terminal_run.h"
 #include "tool_test.h"
 
 namespace {
@@ -493,38 +492,15 @@ TEST_F(CribCliTest, ProgressOnATerminalAndCtrlCStopsTheSearch) {
   Write("c.tvl", Encipher(text, "lantern", "harbor"));
   const std::string crib = kLetters.substr(347, 35);
 
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(126);
-    execl(TAVLOCK_CLI_PATH, TAVLOCK_CLI_PATH, "crib", "--crib", crib.c_str(), "-o", "plain.txt",
-          "c.tvl", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string shown;
-  bool interrupted = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(terminal, buffer, sizeof buffer);
-      if (n <= 0) break;
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (!interrupted && shown.find(" places (") != std::string::npos) {
-      kill(pid, SIGINT);
-      interrupted = true;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      break;
-    }
-  }
-  close(terminal);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  clitest::TerminalRun run({"crib", "--crib", crib, "-o", "plain.txt", "c.tvl"},
+                          {.working_directory = dir_.string()});
+  ASSERT_TRUE(run.started());
+  run.ReadUntil(" places (", std::chrono::seconds(60));
+  const bool interrupted = run.found();
+  if (interrupted) run.Signal(SIGINT);
+  run.ReadToEnd(std::chrono::seconds(60));
+  const int status = run.Wait(std::chrono::seconds(10)).value_or(-1);
+  const std::string& shown = run.shown();
   ASSERT_TRUE(interrupted) << "no progress shown: " << shown;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << shown;
   EXPECT_NE(shown.find("\rexamining places: "), std::string::npos) << shown;

@@ -2,8 +2,6 @@
 // expected steps and texts come from the engine, so these check that what the
 // tool shows is what the cipher does.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include "tavlock/analysis/english.h"
 #include "tavlock/analysis/stats.h"
 #include "tavlock/cipher.h"
+#include "terminal_run.h"
 #include "tool_test.h"
 
 namespace {
@@ -282,40 +281,13 @@ TEST_F(StudyTest, StatsChartIsPlainAsciiOffATerminal) {
   }
 }
 
-// Everything a child on a new pseudo-terminal writes, until it closes it.
-std::string RunOnTerminal(const std::string& dir, const std::vector<const char*>& args,
+// Everything the tool writes on a new pseudo-terminal, until it closes it.
+std::string RunOnTerminal(const std::string& dir, const std::vector<std::string>& args,
                           const char* lang) {
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid < 0) return {};
-  if (pid == 0) {
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    setenv("LANG", lang, 1);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(TAVLOCK_CLI_PATH)};
-    for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
-    argv.push_back(nullptr);
-    execv(TAVLOCK_CLI_PATH, argv.data());
-    _exit(127);
-  }
-  std::string shown;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(terminal, buffer, sizeof buffer);
-    if (n <= 0) break;
-    shown.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(terminal);
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) != pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  return shown;
+  clitest::TerminalRun run(args, {.working_directory = dir, .lang = lang});
+  if (!run.started()) return {};
+  run.ReadToEnd(std::chrono::seconds(30));
+  return run.shown();
 }
 
 TEST_F(StudyTest, StatsChartUsesBlocksOnAUtf8TerminalOnly) {
@@ -610,41 +582,17 @@ TEST_F(StudyTest, CrackShowsProgressOnATerminalAndErasesIt) {
   Write("cipher.txt", Encipher(kPlain, "lantern", "harbour"));
   Write("keys.txt", Decoys(20000, 8));
   Write("prekeys.txt", Decoys(20000, 9));
-  const std::string out = PathOf("stdout.txt");
-
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (!freopen(out.c_str(), "w", stdout) || chdir(dir_.c_str()) != 0) _exit(126);
-    execl(TAVLOCK_CLI_PATH, TAVLOCK_CLI_PATH, "crack", "--keys", "keys.txt", "--prekeys",
-          "prekeys.txt", "-j", "2", "cipher.txt", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  clitest::TerminalRun run(
+      {"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "-j", "2", "cipher.txt"},
+      {.working_directory = dir_.string(), .standard_output = PathOf("stdout.txt")});
+  ASSERT_TRUE(run.started());
   // Read the terminal until the progress shows, then interrupt the search.
-  std::string shown;
-  bool interrupted = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(terminal, buffer, sizeof buffer);
-      if (n <= 0) break;  // the child has closed the terminal
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (!interrupted && shown.find("pairs/s") != std::string::npos) {
-      kill(pid, SIGINT);
-      interrupted = true;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      break;
-    }
-  }
-  close(terminal);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  run.ReadUntil("pairs/s", std::chrono::seconds(30));
+  const bool interrupted = run.found();
+  if (interrupted) run.Signal(SIGINT);
+  run.ReadToEnd(std::chrono::seconds(30));
+  const int status = run.Wait(std::chrono::seconds(10)).value_or(-1);
+  const std::string& shown = run.shown();
   ASSERT_TRUE(interrupted) << "no progress shown: " << shown;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_NE(shown.find("M pairs, "), std::string::npos) << shown;

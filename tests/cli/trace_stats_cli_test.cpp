@@ -4,9 +4,7 @@
 // refuse to write over, and the width of every line the study commands
 // print.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "tavlock/analysis/stats.h"
 #include "tavlock/analysis/trace.h"
 #include "tavlock/cipher.h"
+#include "terminal_run.h"
 #include "tool_test.h"
 
 namespace {
@@ -570,26 +569,12 @@ INSTANTIATE_TEST_SUITE_P(
 // no more.
 TEST_F(StudyCliTest, CribReportFillsAWiderTerminal) {
   Write("c.tvl", Encipher(kPlain, "lantern", "harbor"));
-  int terminal = -1;
-  winsize size{};
-  size.ws_col = 120;
-  size.ws_row = 40;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(126);
-    execl(TAVLOCK_CLI_PATH, TAVLOCK_CLI_PATH, "crib", "--crib", kLongCrib.c_str(), "--all-patterns",
-          "c.tvl", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string shown;
-  char buffer[4096];
-  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
-    shown.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(terminal);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  clitest::TerminalRun run({"crib", "--crib", kLongCrib, "--all-patterns", "c.tvl"},
+                          {.working_directory = dir_.string(), .columns = 120, .rows = 40});
+  ASSERT_TRUE(run.started());
+  run.ReadToEnd(std::chrono::seconds(600));
+  const int status = run.Wait(std::chrono::seconds(10)).value_or(-1);
+  const std::string& shown = run.shown();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
   std::size_t widest = 0;
   for (std::string line : Lines(shown)) {
