@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +104,11 @@ Alphabet PrekeyAlphabet(const std::string& prekey) {
 
 // ---- speed ----
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 double MixAlphabetRate() {
   NullAlphabetLog log;
   Alphabet alphabet;
@@ -133,7 +139,7 @@ double ChainRate() {
 // What a dictionary attack's pair costs at least: one key prepared once,
 // deriving from many unrelated alphabets (KeyMixer::Mix), as the attack
 // derives a pair's first cipher alphabet.
-double KeyMixerRate() {
+double KeyMixerRate(double seconds = 0.5) {
   std::mt19937 rng(5);
   std::vector<Alphabet> from;
   for (int i = 0; i < 256; ++i) {
@@ -150,8 +156,36 @@ double KeyMixerRate() {
       for (const Alphabet& alphabet : from) last ^= mixer.Mix(alphabet)[0];
     }
     calls += 40 * from.size();
-  } while (Seconds(start) < 0.5);
-  std::printf("  (%d)\n", last);
+  } while (Seconds(start) < seconds);
+  if (last == 1) std::printf("  (%d)\n", last);
+  return static_cast<double>(calls) / Seconds(start);
+}
+
+// The same derivations sixteen at a time (KeyMixer::MixColumns), as crack
+// derives its pairs' first alphabets where the processor has AVX-512.
+double MixColumnsRate(double seconds = 0.5) {
+  std::mt19937 rng(5);
+  std::vector<Alphabet> from;
+  for (int i = 0; i < 256; ++i) {
+    std::string letters(PlainAlphabet);
+    std::shuffle(letters.begin(), letters.end(), rng);
+    from.emplace_back(letters);
+  }
+  const KeyMixer mixer("lighthouse");
+  KeyMixer::MixedColumns mixed;
+  std::uint64_t calls = 0;
+  char last = 0;
+  const auto start = Clock::now();
+  do {
+    for (int round = 0; round < 40; ++round) {
+      for (std::size_t begin = 0; begin < from.size(); begin += KeyMixer::Columns) {
+        mixer.MixColumns(std::span(from).subspan(begin).first<KeyMixer::Columns>(), mixed);
+        last ^= mixed.letters[0][0];
+      }
+    }
+    calls += 40 * from.size();
+  } while (Seconds(start) < seconds);
+  if (last == 1) std::printf("  (%d)\n", last);
   return static_cast<double>(calls) / Seconds(start);
 }
 
@@ -159,12 +193,12 @@ double KeyMixerRate() {
 // prepared once (a KeyMixer), then its first cipher alphabet from every
 // pre-key's alphabet. The reference for crack's pairs per second.
 double PairDerivationRate(const std::vector<std::string>& keys,
-                          const std::vector<std::string>& prekeys) {
+                          const std::vector<std::string>& prekeys, int rounds = 3) {
   std::vector<Alphabet> alphabets;
   for (const std::string& prekey : prekeys) alphabets.push_back(PrekeyAlphabet(prekey));
   double best = 0;
   char last = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const auto start = Clock::now();
     for (const std::string& key : keys) {
       const KeyMixer mixer(key);
@@ -172,7 +206,7 @@ double PairDerivationRate(const std::vector<std::string>& keys,
     }
     best = std::max(best, static_cast<double>(keys.size() * alphabets.size()) / Seconds(start));
   }
-  std::printf("  (%d)\n", last);
+  if (last == 1) std::printf("  (%d)\n", last);
   return best;
 }
 
@@ -199,26 +233,44 @@ int Speed(const std::string& held_out) {
       "%.3g\n",
       mix_rate, chain_rate, mixer_rate);
 
-  // Random keys and pre-keys of word lengths: 4,000 x 25 = 100,000 pairs.
+  // Random keys and pre-keys of word lengths, 400 x 250 = 100,000 pairs:
+  // each key with a few hundred pre-keys, as a crack over word lists runs
+  // (a block of work is a key with 512 pre-keys).
   std::vector<std::string> keys;
   std::vector<std::string> prekeys;
-  for (int i = 0; i < 4000; ++i) keys.push_back(RandomKey(rng, 4 + rng() % 8));
-  for (int i = 0; i < 25; ++i) prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+  for (int i = 0; i < 400; ++i) keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  for (int i = 0; i < 250; ++i) prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
   NullAlphabetLog log;
   const std::string plain = Stretch(held_out, 200, rng);
   const std::string cipher = EncipherText(plain, "lighthouse", PrekeyAlphabet("ferry").view(), log);
 
+  // The machine is shared and its clock moves: each ratio is of rates
+  // measured a moment apart, and the figure is the median of many.
+  std::vector<double> columns_to_mixer;
+  for (int round = 0; round < 15; ++round) {
+    const double mixer = KeyMixerRate(0.05);
+    columns_to_mixer.push_back(MixColumnsRate(0.05) / mixer);
+  }
+  std::printf(
+      "KeyMixer::MixColumns (%s): %.2f x KeyMixer::Mix alphabets/s, median of 15 rounds side by "
+      "side\n",
+      KeyMixer::ColumnsInVectors() ? "in vectors" : "one by one", Median(columns_to_mixer));
+  std::vector<double> to_mixer;
+  std::vector<double> to_derivations;
   double one = 0;
-  for (int round = 0; round < 3; ++round) one = std::max(one, CrackRate(cipher, keys, prekeys, 1));
-  const double derivations = PairDerivationRate(keys, prekeys);
+  for (int round = 0; round < 15; ++round) {
+    const double mixer = KeyMixerRate(0.05);
+    const double crack = CrackRate(cipher, keys, prekeys, 1);
+    const double derivations = PairDerivationRate(keys, prekeys, 1);
+    one = std::max(one, crack);
+    to_mixer.push_back(crack / mixer);
+    to_derivations.push_back(crack / derivations);
+  }
   std::printf(
-      "crack, one thread: %.3g pairs/s = %.2f x its own first derivations (KeyMixer::Mix of the "
-      "same keys and pre-keys) per second\n",
-      one, one / derivations);
-  std::printf(
-      "crack, one thread: %.3g pairs/s = %.2f x KeyMixer::Mix calls/s, %.2f x MixAlphabet "
-      "calls/s\n",
-      one, one / mixer_rate, one / mix_rate);
+      "crack, one thread: up to %.3g pairs/s; median of 15 rounds, each against rates measured "
+      "beside it: %.2f x KeyMixer::Mix calls/s, %.2f x its own first derivations (KeyMixer::Mix "
+      "of the same keys and pre-keys)\n",
+      one, Median(to_mixer), Median(to_derivations));
 
   // Each run gives every thread 10^6 pairs (100,000 keys, 10 pre-keys a
   // thread), so that the setup before the threads start weighs the same.

@@ -1,6 +1,7 @@
 #include "tavlock/key_mixer.h"
 
 #include "derived_alphabet.h"
+#include "mix_columns.h"
 #include "prepared_key.h"
 
 namespace tavlock {
@@ -11,7 +12,8 @@ namespace tavlock {
 // 148 with 26 letters.
 class KeyMixer::State : public PreparedKey {
  public:
-  using PreparedKey::PreparedKey;
+  explicit State(std::string_view key) : PreparedKey(key), columns(schedule()) {}
+  ColumnSchedule columns;
 };
 
 KeyMixer::KeyMixer(std::string_view key) : state_(std::make_unique<State>(key)) {}
@@ -32,5 +34,26 @@ Alphabet KeyMixer::Mix(const Alphabet& from,
   state_->Mix(from.view().data(), LettersOf(to), positions.data());
   return to;
 }
+
+void KeyMixer::MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out) const {
+  if (MixColumnsInVectors(state_->schedule(), state_->columns, from.data()->view().data(), out)) {
+    return;
+  }
+  for (std::array<std::uint32_t, Columns>& slice : out.place_bits) slice.fill(0);
+  std::array<std::uint8_t, AlphabetSize> positions;
+  for (std::size_t n = 0; n < Columns; ++n) {
+    Alphabet to;
+    state_->Mix(from[n].view().data(), LettersOf(to), positions.data());
+    for (std::size_t place = 0; place < AlphabetSize; ++place) out.letters[place][n] = to[place];
+    for (std::size_t q = 0; q < AlphabetSize; ++q) {
+      const unsigned place = positions[static_cast<std::size_t>(from[n][q] - 'A')];
+      for (std::size_t b = 0; b < PlaceBits; ++b) {
+        out.place_bits[b][n] |= ((place >> b) & 1u) << q;
+      }
+    }
+  }
+}
+
+bool KeyMixer::ColumnsInVectors() { return MachineMixesColumns(); }
 
 }  // namespace tavlock

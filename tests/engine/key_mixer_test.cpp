@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 
@@ -43,6 +44,39 @@ TEST_P(KeyMixerByLength, DerivesWhatMixAlphabetDerives) {
         ASSERT_EQ(mixer.Mix(from, positions), want) << key << " from " << from.view();
         ASSERT_EQ(positions, tavlock::PositionsOf(want)) << key << " from " << from.view();
         from = want;
+      }
+    }
+  }
+}
+
+// Sixteen derivations at once give each column what Mix gives, and each
+// letter's place, read from the place bits by the letter's position in the
+// alphabet derived from.
+TEST_P(KeyMixerByLength, MixesColumnsAsItMixesOne) {
+  std::mt19937 rng(static_cast<unsigned>(100 + GetParam()));
+  for (int trial = 0; trial < 20; ++trial) {
+    const KeyMixer mixer(RandomKey(rng, GetParam()));
+    std::array<Alphabet, KeyMixer::Columns> from;
+    for (Alphabet& alphabet : from) {
+      std::string letters(tavlock::PlainAlphabet);
+      std::shuffle(letters.begin(), letters.end(), rng);
+      alphabet = Alphabet(letters);
+    }
+    KeyMixer::MixedColumns mixed;
+    mixer.MixColumns(from, mixed);
+    for (std::size_t n = 0; n < KeyMixer::Columns; ++n) {
+      std::array<std::uint8_t, tavlock::AlphabetSize> positions{};
+      const Alphabet want = mixer.Mix(from[n], positions);
+      for (std::size_t place = 0; place < tavlock::AlphabetSize; ++place) {
+        ASSERT_EQ(mixed.letters[place][n], want[place]) << "column " << n << " place " << place;
+      }
+      for (std::size_t q = 0; q < tavlock::AlphabetSize; ++q) {
+        unsigned place = 0;
+        for (std::size_t b = 0; b < KeyMixer::PlaceBits; ++b) {
+          place |= ((mixed.place_bits[b][n] >> q) & 1u) << b;
+        }
+        ASSERT_EQ(place, positions[static_cast<std::size_t>(from[n][q] - 'A')])
+            << "column " << n << " position " << q;
       }
     }
   }

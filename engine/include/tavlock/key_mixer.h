@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "tavlock/alphabet.h"
@@ -30,6 +32,25 @@ class KeyMixer {
   // (cipher_rules.h), found as the derivation places the letters.
   [[nodiscard]] Alphabet Mix(const Alphabet& from,
                              std::array<std::uint8_t, AlphabetSize>& positions) const;
+  // Sixteen derivations at once, laid out for an attack that reads their
+  // first letters side by side: one column per alphabet derived.
+  static constexpr std::size_t Columns = 16;
+  // Places (0 to 25) take five bits.
+  static constexpr std::size_t PlaceBits = 5;
+  struct MixedColumns {
+    // letters[place][n]: the letter at `place` of the n-th alphabet derived.
+    std::array<std::array<char, Columns>, AlphabetSize> letters;
+    // Where each letter of the n-th alphabet derived from went, in bit
+    // slices: bit q of place_bits[b][n] is bit b of the place (from 0) that
+    // the letter at position q of from[n] has in the result.
+    std::array<std::array<std::uint32_t, Columns>, PlaceBits> place_bits;
+  };
+  // Derives Mix(from[n]) into column n of `out`. On processors with
+  // AVX-512 the sixteen derivations run in the lanes of vectors, turn by
+  // turn; elsewhere one after another.
+  void MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out) const;
+  // Whether MixColumns runs in vectors on this processor.
+  [[nodiscard]] static bool ColumnsInVectors();
 
  private:
   class State;
