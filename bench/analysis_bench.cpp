@@ -233,13 +233,13 @@ int Speed(const std::string& held_out) {
       "%.3g\n",
       mix_rate, chain_rate, mixer_rate);
 
-  // Random keys and pre-keys of word lengths, 400 x 250 = 100,000 pairs:
-  // each key with a few hundred pre-keys, as a crack over word lists runs
-  // (a block of work is a key with 512 pre-keys).
+  // Random keys and pre-keys of word lengths, 1,000 x 512 = 512,000 pairs:
+  // each key with 512 pre-keys, a block of the work of a crack over word
+  // lists.
   std::vector<std::string> keys;
   std::vector<std::string> prekeys;
-  for (int i = 0; i < 400; ++i) keys.push_back(RandomKey(rng, 4 + rng() % 8));
-  for (int i = 0; i < 250; ++i) prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+  for (int i = 0; i < 1000; ++i) keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  for (int i = 0; i < 512; ++i) prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
   NullAlphabetLog log;
   const std::string plain = Stretch(held_out, 200, rng);
   const std::string cipher = EncipherText(plain, "lighthouse", PrekeyAlphabet("ferry").view(), log);
@@ -272,26 +272,30 @@ int Speed(const std::string& held_out) {
       "of the same keys and pre-keys)\n",
       one, Median(to_mixer), Median(to_derivations));
 
-  // Each run gives every thread 10^6 pairs (100,000 keys, 10 pre-keys a
-  // thread), so that the setup before the threads start weighs the same.
+  // Each run gives every thread about 10^6 pairs (2,000 keys each with the
+  // same 512 pre-keys, per thread), so that the setup before the threads
+  // start weighs the same; each rate is set against a run of one thread
+  // over a thread's share made just before, the median of 3.
   std::vector<std::string> many_keys;
-  for (int i = 0; i < 100000; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
-  std::printf("crack scaling (best of 3 runs; 10^6 pairs a thread):\n");
-  std::vector<unsigned> counts = {1, 2, 4, 8};
+  for (unsigned i = 0; i < 2000 * processors; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  std::printf("crack scaling (10^6 pairs a thread; median of 3 rounds against one thread beside it):\n");
+  std::vector<unsigned> counts = {2, 4, 8};
   if (processors > 8) counts.push_back(processors);
-  double base = 0;
+  const std::vector<std::string> share(many_keys.begin(), many_keys.begin() + 2000);
   for (const unsigned threads : counts) {
     if (threads > processors) continue;
-    std::vector<std::string> some_prekeys;
-    for (unsigned i = 0; i < 10 * threads; ++i)
-      some_prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+    const std::vector<std::string> keys_for(many_keys.begin(),
+                                            many_keys.begin() + 2000 * threads);
+    std::vector<double> of_linear;
     double rate = 0;
     for (int round = 0; round < 3; ++round) {
-      rate = std::max(rate, CrackRate(cipher, many_keys, some_prekeys, threads));
+      const double one_thread = CrackRate(cipher, share, prekeys, 1);
+      const double all_threads = CrackRate(cipher, keys_for, prekeys, threads);
+      rate = std::max(rate, all_threads);
+      of_linear.push_back(all_threads / (one_thread * threads));
     }
-    if (threads == 1) base = rate;
-    std::printf("  %2u threads: %.3g pairs/s, %.2f of linear\n", threads, rate,
-                rate / (base * threads));
+    std::printf("  %2u threads: up to %.3g pairs/s, %.2f of linear\n", threads, rate,
+                Median(of_linear));
   }
 
   // Crib, offset unknown, over 100 kB of cipher text.

@@ -54,6 +54,14 @@ void KeyMixer::MixColumns(std::span<const Alphabet, Columns> from, MixedColumns&
   }
 }
 
+Alphabet KeyMixer::MixedColumns::Column(std::size_t n) const {
+  // The letters of a derivation: a permutation of A to Z, not checked again.
+  Alphabet alphabet;
+  char* const to = LettersOf(alphabet);
+  for (std::size_t place = 0; place < AlphabetSize; ++place) to[place] = letters[place][n];
+  return alphabet;
+}
+
 bool KeyMixer::ColumnsInVectors() { return MachineMixesColumns(); }
 
 }  // namespace tavlock

@@ -67,9 +67,7 @@ TEST_P(KeyMixerByLength, MixesColumnsAsItMixesOne) {
     for (std::size_t n = 0; n < KeyMixer::Columns; ++n) {
       std::array<std::uint8_t, tavlock::AlphabetSize> positions{};
       const Alphabet want = mixer.Mix(from[n], positions);
-      for (std::size_t place = 0; place < tavlock::AlphabetSize; ++place) {
-        ASSERT_EQ(mixed.letters[place][n], want[place]) << "column " << n << " place " << place;
-      }
+      ASSERT_EQ(mixed.Column(n), want) << "column " << n;
       for (std::size_t q = 0; q < tavlock::AlphabetSize; ++q) {
         unsigned place = 0;
         for (std::size_t b = 0; b < KeyMixer::PlaceBits; ++b) {

@@ -44,6 +44,8 @@ class KeyMixer {
     // slices: bit q of place_bits[b][n] is bit b of the place (from 0) that
     // the letter at position q of from[n] has in the result.
     std::array<std::array<std::uint32_t, Columns>, PlaceBits> place_bits;
+    // The n-th alphabet derived, whole.
+    [[nodiscard]] Alphabet Column(std::size_t n) const;
   };
   // Derives Mix(from[n]) into column n of `out`. On processors with
   // AVX-512 the sixteen derivations run in the lanes of vectors, turn by
