@@ -272,25 +272,32 @@ int Speed(const std::string& held_out) {
       "of the same keys and pre-keys)\n",
       one, Median(to_mixer), Median(to_derivations));
 
-  // Each run gives every thread about 10^6 pairs (2,000 keys each with the
-  // same 512 pre-keys, per thread), so that the setup before the threads
-  // start weighs the same; each rate is set against a run of one thread
-  // over a thread's share made just before, the median of 3.
+  // Each run gives every thread about 4 x 10^6 pairs: the same 8,000 keys,
+  // each with 512 pre-keys a thread, so that the setup before the threads
+  // start (cleaning the lists) weighs about the same. Each rate is set
+  // against a run of one thread over a thread's share made just before, the
+  // median of 3.
   std::vector<std::string> many_keys;
-  for (unsigned i = 0; i < 2000 * processors; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
-  std::printf("crack scaling (10^6 pairs a thread; median of 3 rounds against one thread beside it):\n");
+  for (int i = 0; i < 8000; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  std::vector<std::string> many_prekeys;
+  for (unsigned i = 0; i < 512 * processors; ++i) {
+    many_prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+  }
+  std::printf(
+      "crack scaling (4 x 10^6 pairs a thread; median of 3 rounds against one thread beside "
+      "it):\n");
   std::vector<unsigned> counts = {2, 4, 8};
   if (processors > 8) counts.push_back(processors);
-  const std::vector<std::string> share(many_keys.begin(), many_keys.begin() + 2000);
+  const std::vector<std::string> share(many_prekeys.begin(), many_prekeys.begin() + 512);
   for (const unsigned threads : counts) {
     if (threads > processors) continue;
-    const std::vector<std::string> keys_for(many_keys.begin(),
-                                            many_keys.begin() + 2000 * threads);
+    const std::vector<std::string> prekeys_for(many_prekeys.begin(),
+                                               many_prekeys.begin() + 512 * threads);
     std::vector<double> of_linear;
     double rate = 0;
     for (int round = 0; round < 3; ++round) {
-      const double one_thread = CrackRate(cipher, share, prekeys, 1);
-      const double all_threads = CrackRate(cipher, keys_for, prekeys, threads);
+      const double one_thread = CrackRate(cipher, many_keys, share, 1);
+      const double all_threads = CrackRate(cipher, many_keys, prekeys_for, threads);
       rate = std::max(rate, all_threads);
       of_linear.push_back(all_threads / (one_thread * threads));
     }
