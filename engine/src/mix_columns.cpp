@@ -117,8 +117,13 @@ TAVLOCK_COLUMNS_TARGET void Mix16(const KeySchedule& schedule, const ColumnSched
     const __m512i candidates = _mm512_mask_blend_epi32(any, unmarked, at_or_after);
     const __m512i taken = _mm512_and_si512(candidates, _mm512_sub_epi32(zero, candidates));
     unmarked = _mm512_xor_si512(unmarked, taken);
+    // Unrolled, so that the slices stay in registers from turn to turn.
+    const unsigned place = place_of_turn[turn];
+#if defined(__GNUC__)
+#pragma GCC unroll 5
+#endif
     for (std::size_t b = 0; b < KeyMixer::PlaceBits; ++b) {
-      const __mmask16 lanes = ((place_of_turn[turn] >> b) & 1u) != 0 ? 0xFFFF : 0;
+      const auto lanes = static_cast<__mmask16>(0u - ((place >> b) & 1u));
       place_bits[b] = _mm512_mask_or_epi32(place_bits[b], lanes, place_bits[b], taken);
     }
     chosen[turn] = LetterAt(tables, _mm512_sub_epi32(top_bit, _mm512_lzcnt_epi32(taken)));
