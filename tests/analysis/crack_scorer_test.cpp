@@ -26,7 +26,7 @@ struct Text {
 // full), a single period (no period to read on into), and an opening that
 // may be English in part (pairs read on into the next periods).
 TEST(PairScorerColumns, JudgeEveryPairAsTheOneByOneWay) {
-  const std::string prose = analysis_test::Prose();
+  const std::string& prose = analysis_test::Prose();
   const std::array<Text, 3> texts = {{
       {"prose", prose.substr(0, 400)},
       {"one period", "The crossing took three hours."},
