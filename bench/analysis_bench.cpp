@@ -136,17 +136,23 @@ double ChainRate() {
   return static_cast<double>(calls) / Seconds(start);
 }
 
+// 256 shuffled alphabets, the same each time, for the derivation rates.
+std::vector<Alphabet> UnrelatedAlphabets() {
+  std::mt19937 rng(5);
+  std::vector<Alphabet> alphabets;
+  for (int i = 0; i < 256; ++i) {
+    std::string letters(PlainAlphabet);
+    std::shuffle(letters.begin(), letters.end(), rng);
+    alphabets.emplace_back(letters);
+  }
+  return alphabets;
+}
+
 // What a dictionary attack's pair costs at least: one key prepared once,
 // deriving from many unrelated alphabets (KeyMixer::Mix), as the attack
 // derives a pair's first cipher alphabet.
 double KeyMixerRate(double seconds = 0.5) {
-  std::mt19937 rng(5);
-  std::vector<Alphabet> from;
-  for (int i = 0; i < 256; ++i) {
-    std::string letters(PlainAlphabet);
-    std::shuffle(letters.begin(), letters.end(), rng);
-    from.emplace_back(letters);
-  }
+  const std::vector<Alphabet> from = UnrelatedAlphabets();
   const KeyMixer mixer("lighthouse");
   std::uint64_t calls = 0;
   char last = 0;
@@ -164,13 +170,7 @@ double KeyMixerRate(double seconds = 0.5) {
 // The same derivations sixteen at a time (KeyMixer::MixColumns), as crack
 // derives its pairs' first alphabets where the processor has AVX-512.
 double MixColumnsRate(double seconds = 0.5) {
-  std::mt19937 rng(5);
-  std::vector<Alphabet> from;
-  for (int i = 0; i < 256; ++i) {
-    std::string letters(PlainAlphabet);
-    std::shuffle(letters.begin(), letters.end(), rng);
-    from.emplace_back(letters);
-  }
+  const std::vector<Alphabet> from = UnrelatedAlphabets();
   const KeyMixer mixer("lighthouse");
   KeyMixer::MixedColumns mixed;
   std::uint64_t calls = 0;
