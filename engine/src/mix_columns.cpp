@@ -77,8 +77,8 @@ TAVLOCK_COLUMNS_TARGET inline __m512i LetterAt(const Tables& tables, __m512i pos
 // found is looked up in each lane's own alphabet. A turn of one derivation
 // costs about as many instructions as a turn of sixteen here, so the
 // derivations of a dictionary attack's pairs cost a fraction of one
-// KeyMixer::Mix each: analysis_bench speed, "KeyMixer::MixColumns", 2.3 to
-// 2.5 x KeyMixer::Mix alphabets per second in the same run.
+// KeyMixer::Mix each: analysis_bench speed, "KeyMixer::MixColumns", 2.0 to
+// 2.7 x KeyMixer::Mix alphabets per second in the same run.
 TAVLOCK_COLUMNS_TARGET void Mix16(const KeySchedule& schedule, const ColumnSchedule& columns,
                                   const char* from, KeyMixer::MixedColumns& out) {
   Tables tables;
