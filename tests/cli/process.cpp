@@ -118,7 +118,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   std::size_t rounds_left = input.empty() ? 0 : options.input_repeat;
   if (in.write >= 0 && rounds_left == 0) CloseFd(in.write);
   auto sample_rss = [&] { result.peak_rss_kib = std::max(result.peak_rss_kib, PeakRssKib(pid)); };
-  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout * kTimeoutStretch;
   char buffer[65536];
 
   while (out.read >= 0 || err.read >= 0) {

@@ -13,6 +13,16 @@
 
 namespace clitest {
 
+// A timeout guards against a child that never ends, or waits for what it
+// shows; it is no measure of speed. Under the sanitizers' runtimes the tool
+// runs several times slower, and a busy CI machine slows it again as much,
+// so every timeout stretches by this much there.
+#ifdef TAVLOCK_CLI_SANITIZED
+inline constexpr int kTimeoutStretch = 6;
+#else
+inline constexpr int kTimeoutStretch = 1;
+#endif
+
 struct ProcessOptions {
   // Bytes fed to standard input; standard input is /dev/null when absent.
   std::optional<std::string> input;
@@ -34,7 +44,8 @@ struct ProcessOptions {
     gid_t gid;
   };
   std::optional<Credentials> run_as;
-  // A child still running after this long is killed and reported as such.
+  // A child still running after this long (times kTimeoutStretch) is killed
+  // and reported as such.
   std::chrono::seconds timeout{60};
 };
 

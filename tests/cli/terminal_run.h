@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "process.h"
+
 namespace clitest {
 
 struct TerminalOptions {
@@ -78,11 +80,12 @@ class TerminalRun {
   bool started() const { return child_ > 0; }
 
   // Reads what the terminal shows until `wanted` has appeared in all it has
-  // shown, the tool closes the terminal, or `limit` passes; returns what
-  // this call read. found() says whether `wanted` appeared.
+  // shown, the tool closes the terminal, or `limit` passes (every limit
+  // here is stretched by kTimeoutStretch); returns what this call read.
+  // found() says whether `wanted` appeared.
   std::string ReadUntil(std::string_view wanted, std::chrono::milliseconds limit) {
     const std::size_t from = shown_.size();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + limit * kTimeoutStretch;
     found_ = shown_.find(wanted) != std::string::npos;
     while (!found_ && !closed_ && std::chrono::steady_clock::now() < deadline) {
       ReadSome();
@@ -93,7 +96,7 @@ class TerminalRun {
 
   // Reads until the tool closes the terminal or `limit` passes.
   void ReadToEnd(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + limit * kTimeoutStretch;
     while (!closed_ && std::chrono::steady_clock::now() < deadline) ReadSome();
   }
 
@@ -118,7 +121,7 @@ class TerminalRun {
   // The tool's wait status once it ends, or nullopt when it has not ended
   // within `limit` (the destructor then kills it).
   std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + limit * kTimeoutStretch;
     int status = 0;
     while (waitpid(child_, &status, WNOHANG) != child_) {
       if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
