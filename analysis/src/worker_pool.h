@@ -28,7 +28,9 @@ unsigned WorkerCount(const PoolOptions& options, std::uint64_t blocks);
 // worker (numbered from 0 to WorkerCount - 1) taking the next block from one
 // counter, until all have run or `cancel` stops them. With one worker it
 // runs on the calling thread and starts none (a WebAssembly build has no
-// threads), calling `tick` between blocks. Whether every block ran.
+// threads), calling `tick` between blocks. When the system starts fewer
+// threads than that, the blocks go to those that started (or, when none did,
+// to the calling thread, as worker 0). Whether every block ran.
 bool RunBlocks(const PoolOptions& options, std::uint64_t blocks,
                const std::function<void(unsigned worker, std::uint64_t block)>& work);
 
