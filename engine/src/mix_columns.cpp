@@ -29,11 +29,12 @@ ColumnSchedule::ColumnSchedule(const KeySchedule& schedule) {
 
 bool MachineMixesColumns() {
 #if TAVLOCK_COLUMNS_AVX512
-  __builtin_cpu_init();
-  static const bool runs = __builtin_cpu_supports("avx512f") &&
-                           __builtin_cpu_supports("avx512cd") &&
-                           __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("avx512vbmi");
+  // Asked once per sixteen derivations: the processor is probed once.
+  static const bool runs = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  }();
   return runs;
 #else
   return false;
