@@ -21,6 +21,7 @@ PeriodStats TextStats::CurrentPeriod() const {
   period.period = letters_ / RekeyPeriod + (in_period_ == RekeyPeriod ? 0 : 1);
   period.letters = in_period_;
   period.ic = IndexOfCoincidence(period_counts_);
+  period.counts = period_counts_;
   return period;
 }
 

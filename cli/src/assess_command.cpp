@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "bounded_input.h"
 #include "command_options.h"
 #include "commands.h"
 #include "failures.h"
@@ -13,11 +14,11 @@
 #include "progress_line.h"
 #include "report_layout.h"
 #include "tavlock/analysis/assess.h"
+#include "tavlock/analysis/stats.h"
 #include "tavlock/cipher.h"
 #include "tavlock/cli/printable.h"
 #include "text_join.h"
 #include "text_output.h"
-#include "bounded_input.h"
 #include "word_list.h"
 
 namespace tavlock::cli {
@@ -165,7 +166,7 @@ void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const 
 
   out << "\nLetter frequencies\n";
   std::string letters = "The cipher text's index of coincidence is " + Fixed(frequency.ic, 4) +
-                        " (English about 0.066, letters spread evenly 0.0385): ";
+                        " (" + std::string(analysis::IcReference) + "): ";
   if (!frequency.looks_english) {
     letters += "too few letters to tell.";
   } else if (*frequency.looks_english) {
@@ -238,7 +239,8 @@ void RunAssess(const Command& command) {
   Lists lists;
   lists.keys = ReadWordListOrSystem(command.keys_file, FileRole::KeyList);
   lists.prekeys = ReadWordListOrSystem(command.prekeys_file, FileRole::PrekeyList);
-  const std::string text = ReadBounded(command.input_file, {kLongestAssessedText, "a text to assess"});
+  const std::string text =
+      ReadBounded(command.input_file, {kLongestAssessedText, "a text to assess"});
   if (CleanKey(text).empty()) throw RunFailure("the text holds no letter to assess");
 
   std::atomic<bool> cancel{false};

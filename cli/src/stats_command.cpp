@@ -144,8 +144,7 @@ class Report {
     const std::optional<double> ic = analysis::IndexOfCoincidence(counts);
     out_ << "Letters: " << Number(letters) << " (other bytes: " << Number(stats.other_bytes())
          << ")\n"
-         << "Index of coincidence: " << Ic(ic, false)
-         << " (English about 0.066, letters spread evenly 0.0385)\n";
+         << "Index of coincidence: " << Ic(ic, false) << " (" << analysis::IcReference << ")\n";
     const std::optional<bool> english = analysis::LettersLookEnglish(counts);
     if (!english) {
       out_ << "Looks like English: too few letters to tell (fewer than "
@@ -197,7 +196,7 @@ class Report {
     if (last_) {
       out_ << "  the last, period " << Number(last_->period) << ", of " << Number(last_->letters)
            << (last_->letters == 1 ? " letter: " : " letters: ")
-           << (last_->TooShort() ? std::string("too short to measure") : Ic(last_->ic, false))
+           << (last_->TooShort() ? std::string(analysis::TooShortToMeasure) : Ic(last_->ic, false))
            << '\n';
     }
     if (summarised_) out_ << "  (--all-periods lists every period)\n";

@@ -74,12 +74,16 @@ TEST(Stats, CountsLettersInEitherCaseAndEachPeriodApart) {
   EXPECT_DOUBLE_EQ(*periods[0].ic, 1.0);
   EXPECT_EQ(periods[1].period, 2u);
   EXPECT_DOUBLE_EQ(*periods[1].ic, 0.0);
+  // Each period counts its own letters only.
+  EXPECT_EQ(periods[0].counts, CountsOf(std::string(25, 'A')));
+  EXPECT_EQ(periods[1].counts, CountsOf("ABCDEFGHIJKLMNOPQRSTUVWXY"));
   const std::optional<PeriodStats> last = stats.Finish();
   ASSERT_TRUE(last);
   EXPECT_EQ(last->period, 3u);
   EXPECT_EQ(last->letters, 10u);
   // 5 Y and 5 Z: 2 * 5*4 matching of 10*9 pairs.
   EXPECT_NEAR(*last->ic, 40.0 / 90, 1e-12);
+  EXPECT_EQ(last->counts, CountsOf("ZZZZZYYYYY"));
 }
 
 TEST(Stats, SummarisesTheWholePeriodsAndTellsATooShortLastOne) {

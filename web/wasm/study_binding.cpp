@@ -153,9 +153,10 @@ val Counts(const analysis::LetterCounts& counts) {
 
 // The letter statistics of the last pass's input, or of its output, as
 // `tavlock-cli stats` counts them: {counts, letters, ic, chiSquared, periods
-// (the first `max_periods`), periodCount, trial (the index of coincidence by
-// trial period length, 1 to `max_trial_length`: the test that finds a
-// Vigenere key's length, and finds none here)}.
+// (the first `max_periods`, each {period, letters, ic, tooShort, counts}),
+// periodCount, trial (the index of coincidence by trial period length, 1 to
+// `max_trial_length`: the test that finds a Vigenere key's length, and finds
+// none here)}.
 val LetterStatistics(bool output, double max_periods, double max_trial_length) {
   const std::string_view bytes = output ? LastPass().output : LastPass().input;
   analysis::TextStats stats;
@@ -169,6 +170,8 @@ val LetterStatistics(bool output, double max_periods, double max_trial_length) {
     entry.set("period", static_cast<double>(period.period));
     entry.set("letters", period.letters);
     entry.set("ic", Ic(period.ic));
+    entry.set("tooShort", period.TooShort());
+    entry.set("counts", Counts(period.counts));
     periods.call<void>("push", entry);
   };
   constexpr std::size_t kPiece = 64 * 1024;
@@ -198,20 +201,20 @@ val LetterStatistics(bool output, double max_periods, double max_trial_length) {
   return result;
 }
 
-// The reference lines of the charts: {shares} of the letters A to Z in
-// English prose, {ic} the index of coincidence of letters drawn with those
-// shares, and {evenIc} that of letters drawn evenly, 1/26.
+// What the charts set a text against, as `tavlock-cli stats` does: {shares}
+// of the letters A to Z in English prose, {ic} English's index of
+// coincidence and {evenIc} that of letters drawn evenly, {icReference} the
+// words that quote both, and {tooShort} those for a period too short to
+// measure.
 val English() {
   val shares = val::array();
-  double ic = 0;
-  for (const double share : analysis::EnglishLetterFrequencies()) {
-    shares.call<void>("push", share);
-    ic += share * share;
-  }
+  for (const double share : analysis::EnglishLetterFrequencies()) shares.call<void>("push", share);
   val result = val::object();
   result.set("shares", shares);
-  result.set("ic", ic);
-  result.set("evenIc", 1.0 / static_cast<double>(AlphabetSize));
+  result.set("ic", analysis::EnglishIc);
+  result.set("evenIc", analysis::EvenIc);
+  result.set("icReference", std::string(analysis::IcReference));
+  result.set("tooShort", std::string(analysis::TooShortToMeasure));
   return result;
 }
 

@@ -23,11 +23,22 @@ using LetterCounts = std::array<std::uint64_t, AlphabetSize>;
 // drawn evenly. Nothing for fewer than two letters.
 [[nodiscard]] std::optional<double> IndexOfCoincidence(const LetterCounts& counts);
 
+// The indices a text's own is set against, in the words every report (the
+// tool's and the page's) quotes them in: English prose's, as the cipher
+// handbooks give it (a text's own varies about it; EnglishLetterFrequencies
+// give 0.064), and that of letters drawn evenly. A period too short to
+// measure is called so in the same words everywhere.
+inline constexpr double EnglishIc = 0.066;
+inline constexpr double EvenIc = 1.0 / AlphabetSize;
+inline constexpr std::string_view IcReference = "English about 0.066, letters spread evenly 0.0385";
+inline constexpr std::string_view TooShortToMeasure = "too short to measure";
+
 // One period of a pass: the letters that one alphabet handles.
 struct PeriodStats {
   std::uint64_t period = 0;  // from 1
   unsigned letters = 0;      // 25, or fewer for the text's last period
   std::optional<double> ic;
+  LetterCounts counts{};  // its letters, A to Z
   // A last period of fewer letters than this says too little to be
   // compared with the others.
   static constexpr unsigned MeasuredLetters = 10;
