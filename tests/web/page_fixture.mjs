@@ -137,6 +137,12 @@ export async function act(page, button, done = /transformed|grouped|no letter/) 
   await status.filter({ hasText: done }).waitFor();
 }
 
+// A text of 481 letters: 20 periods, two pages of them in the letters by
+// period, the last of 6 letters, too short to measure.
+export const twentyPeriodText = ('The lighthouse keeper kept a careful log of every ship that passed the ' +
+  'headland. On calm evenings he would climb the iron stairs, trim the wick and watch the fishing boats ' +
+  'come home with the tide. ').repeat(3) + 'Last bit';
+
 // tavlock-cli's output for `args` and standard input `input` (a Buffer or a
 // string, UTF-8).
 export function cli(args, input = '') {

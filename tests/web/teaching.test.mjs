@@ -1,10 +1,13 @@
 // The letters by period and the derivation stepper against what
 // `tavlock-cli trace --json` and `trace --mix --json` give for the same text
-// and keys, driven from the keyboard.
+// and keys, driven from the keyboard; and a letter's step kept in view
+// beside it on a projector and at 200% zoom.
 import assert from 'node:assert/strict';
-import { before, describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
-import { act, cli, openPageForTests } from './page_fixture.mjs';
+import {
+  act, cli, controls, openPage, openPageForTests, startBrowser, twentyPeriodText as longText,
+} from './page_fixture.mjs';
 
 let page;
 let ui;
@@ -20,6 +23,21 @@ function trace(args, input) {
   return cli(['trace', '-k', key, '-p', prekey, '--json', ...args], input).toString('utf8')
     .trim().split('\n').map((line) => JSON.parse(line));
 }
+
+// The legend of `tavlock-cli trace`, its lines joined.
+function traceLegend(args) {
+  return cli(['trace', '-k', key, ...args], 'a').toString('utf8').split('\n\n')[0].replace(/\s+/g, ' ');
+}
+
+// The words a step shares with trace's legend: the shift as a distance,
+// and how the position and the letter written follow from it.
+const legendWords = {
+  encipher: ['its number minus 1', '(A moves 0, Z moves 25)', 'number minus the shift, counted round 1 to 26',
+    'the alphabet\'s letter at that position', 'in the plain letter\'s case'],
+  decipher: ['its number minus 1', '(A moves 0, Z moves 25)', 'stands in the alphabet',
+    'that position plus the shift, counted round 1 to 26, is the number of the plain letter',
+    'written in the cipher letter\'s case'],
+};
 
 async function selectedNumbers() {
   const cells = page.getByRole('table', { name: 'Step of the selected letter' }).getByRole('cell');
@@ -60,12 +78,30 @@ for (const decipher of [false, true]) {
         const [plain, cipher] = decipher ? [step.out, step.in] : [step.in, step.out];
         assert.equal(await cell.textContent(), `Letter ${step.count}, j ${step.j}: plain ${plain}, cipher ${cipher}`);
         assert.deepEqual(await selectedNumbers(), [String(step.count), String(step.period), String(step.j),
-          `${step.shift} = ${step.shift_distance}`, step.in, String(step.position), step.out]);
+          `${step.shift} (${step.shift_distance})`, step.in, String(step.position), step.out]);
+        // The shift numbered as trace numbers it, "L (11)", never as if it
+        // were the letter's number.
+        const words = await page.locator('#LetterStepText').textContent();
+        assert.match(words, new RegExp(`^The shift is the \\d+\\w\\w letter of alphabet ${step.period} as a ` +
+          `distance, ${step.shift} \\(${step.shift_distance}\\): its number minus 1 `));
+        assert.match(words, new RegExp(decipher
+          ? `cipher ${step.in} stands in the alphabet: ${step.position}; .*: ${step.out}\\.$`
+          : `plain ${step.in}'s number minus the shift, counted round 1 to 26: ${step.position}; .*: ${step.out}\\.$`));
         const marks = await stripMarks();
         assert.match(marks.shift, new RegExp(`^position ${step.j}: ${step.shift}, shift letter`));
         assert.match(marks.position, new RegExp(`^position ${step.position}: `));
       }
       assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'gridcell');
+    });
+
+    test('the step is told in the words of trace\'s legend', async () => {
+      const legend = traceLegend(decipher ? ['--decrypt'] : []);
+      await page.getByRole('gridcell').nth(3).click();
+      const words = await page.locator('#LetterStepText').textContent();
+      for (const phrase of legendWords[decipher ? 'decipher' : 'encipher']) {
+        assert.ok(legend.includes(phrase), `trace's legend has no "${phrase}": ${legend}`);
+        assert.ok(words.includes(phrase), `the step has no "${phrase}": ${words}`);
+      }
     });
 
     test('Down and Up keep the place in the period; Home and End go to its ends', async () => {
@@ -160,3 +196,86 @@ describe('the derivation stepper', () => {
     assert.equal(await page.locator('#DerivationTurn').textContent(), stopped);
   });
 });
+
+// Where the selected letter and its step stand in the window, in CSS pixels.
+async function whereSeen(page) {
+  return page.evaluate(() => {
+    const edges = (element) => {
+      const box = element.getBoundingClientRect();
+      return [Math.round(box.top), Math.round(box.bottom)];
+    };
+    return {
+      letter: edges(document.querySelector('[role="gridcell"][aria-selected="true"]')),
+      step: edges(document.getElementById('LetterStep')),
+      view: document.documentElement.clientHeight,
+    };
+  });
+}
+
+for (const [size, viewport, deviceScaleFactor] of [
+  ['1280 x 720', { width: 1280, height: 720 }, 1],
+  ['200% zoom on 1280 x 720', { width: 640, height: 360 }, 2],
+]) {
+  describe(`the step beside its letter, at ${size}`, () => {
+    let browser;
+    let tab;
+    before(async () => {
+      browser = await startBrowser({ viewport, deviceScaleFactor });
+      ({ page: tab } = await openPage(browser));
+      const keys = controls(tab);
+      await keys.key.fill(key);
+      await keys.source.fill(longText);
+      await act(tab, keys.encrypt);
+      await tab.locator('.letter-cell').first().waitFor();
+    });
+    after(() => browser.close());
+
+    // Moves with `key` (or clicks) and waits for letter `count`'s step.
+    async function moveTo(count, move) {
+      await move();
+      await tab.locator('#LetterStepHeading', { hasText: new RegExp(`^Letter ${count}:`) }).waitFor();
+      const seen = await whereSeen(tab);
+      const inView = ([top, bottom]) => top >= 0 && bottom <= seen.view;
+      assert.ok(inView(seen.letter) && inView(seen.step),
+        `letter ${count}: the letter at ${seen.letter}, its step at ${seen.step}, the view 0 to ${seen.view}`);
+      // Just below the letter's period.
+      assert.equal(await tab.evaluate(() => {
+        const cell = document.querySelector('[role="gridcell"][aria-selected="true"]');
+        return cell.closest('.period').nextElementSibling.id;
+      }), 'LetterStep');
+    }
+    const press = (name, times = 1) => async () => {
+      for (let i = 0; i < times; ++i) await tab.keyboard.press(name);
+    };
+
+    test('by the arrow keys, Up and Down, Home and End', async () => {
+      await moveTo(1, () => tab.getByRole('gridcell', { name: /^Letter 1, / }).click());
+      await moveTo(132, press('ArrowRight', 131));
+      await moveTo(157, press('ArrowDown'));
+      await moveTo(107, press('ArrowUp', 2));
+      await moveTo(125, press('End'));
+      await moveTo(101, press('Home'));
+      await moveTo(7, async () => {
+        await press('ArrowUp', 4)();
+        await press('ArrowRight', 6)();
+      });
+    });
+
+    test('across a page of periods and back', async () => {
+      await moveTo(232, press('ArrowDown', 9));
+      await moveTo(257, press('ArrowDown'));
+      await tab.locator('#PeriodRange', { hasText: 'Periods 11 to 20 of 20' }).waitFor();
+      await moveTo(232, press('ArrowUp'));
+      await tab.locator('#PeriodRange', { hasText: 'Periods 1 to 10 of 20' }).waitFor();
+    });
+
+    test('by a click on a letter far down', async () => {
+      const far = tab.getByRole('gridcell', { name: /^Letter 240, / });
+      await far.scrollIntoViewIfNeeded();
+      await moveTo(240, () => far.click());
+      const near = tab.getByRole('gridcell', { name: /^Letter 12, / });
+      await near.scrollIntoViewIfNeeded();
+      await moveTo(12, () => near.click());
+    });
+  });
+}

@@ -2,7 +2,9 @@
 // letter its plain form over its cipher form, each period tagged with its
 // alphabet. Selecting a letter shows its step as tavlock-cli trace gives
 // it: the period's alphabet as a strip of 26 boxes, the shift letter and the
-// position looked up marked, and the numbers. The steps come from the
+// position looked up marked, and the numbers. The step stands just below
+// the letter's period, and the page scrolls as little as keeps the two in
+// view together, so that a projector shows both. The steps come from the
 // engine's tracer, a page of periods at a time.
 //
 // Keys, on the selected letter: Left and Right go to the previous and next
@@ -13,6 +15,8 @@
 // Defines: TeachingView, alphabetOrigin.
 
 const PeriodsPerPage = 10;
+// How far from the window's edges a selected letter and its step are kept.
+const StepViewMargin = 4;
 
 // Where alphabet `index` of a pass came from, in words (as tavlock-cli
 // trace says it).
@@ -107,7 +111,9 @@ class TeachingView {
       ? 'The last text had no letters: only ASCII letters are enciphered, and nothing else counts.'
       : `${pass.decipher ? 'Deciphered' : 'Enciphered'}: ${counted(pass.letters, 'letter')} in ` +
         `${counted(this.periodCount, 'period')}. Plain letters stand over cipher letters; only ` +
-        'letters count, every other character passes unchanged. Select a letter to see its step.';
+        'letters count, every other character passes unchanged. Letters of the text, periods, ' +
+        'places j in a period and positions in an alphabet all count from 1, and a letter\'s ' +
+        'number is its place in A to Z (A = 1). Select a letter to see its step.';
     this.pager.hidden = this.periodCount <= PeriodsPerPage;
     this.range.textContent = `Periods ${formatCount(this.first)} to ${formatCount(last)} of ` +
       formatCount(this.periodCount);
@@ -168,6 +174,9 @@ class TeachingView {
     return this.periods.querySelector(`[data-index="${index}"]`);
   }
 
+  // Selects letter `index` of the page and shows its step below its period.
+  // A letter chosen by the reader (`focus`) takes the focus, and the page
+  // scrolls to show it with its step.
   select(index, focus) {
     const previous = this.cell(this.selected);
     if (previous) {
@@ -178,9 +187,29 @@ class TeachingView {
     const cell = this.cell(index);
     cell.setAttribute('aria-selected', 'true');
     cell.tabIndex = 0;
-    if (focus) cell.focus();
+    const seenAt = cell.getBoundingClientRect().top;
     this.showStep(this.steps[index]);
+    const block = cell.closest('.period');
+    if (block.nextElementSibling !== this.stepPanel) block.after(this.stepPanel);
+    if (focus) {
+      cell.focus({ preventScroll: true });
+      this.keepInView(cell, seenAt);
+    }
     this.onSelect(this.steps[index].period);
+  }
+
+  // The step may have moved from above the letter to below it: the letter
+  // first goes back to where it was seen, then the page scrolls as little as
+  // brings the letter and its step into view together (the letter's line
+  // first, should both not fit).
+  keepInView(cell, seenAt) {
+    const moved = cell.getBoundingClientRect().top - seenAt;
+    if (moved) window.scrollBy(0, moved);
+    const view = document.documentElement.clientHeight;
+    const top = cell.getBoundingClientRect().top - StepViewMargin;
+    const below = this.stepPanel.getBoundingClientRect().bottom + StepViewMargin - view;
+    if (top < 0) window.scrollBy(0, top);
+    else if (below > 0) window.scrollBy(0, Math.min(below, top));
   }
 
   showStep(step) {
@@ -208,17 +237,19 @@ class TeachingView {
       return box;
     });
     this.strip.replaceChildren(...boxes);
-    const shift = `The shift is the ${ordinal(step.j)} letter of alphabet ${formatCount(step.period)}, ` +
-      `${step.shift} = ${step.shiftValue}.`;
+    // In tavlock-cli trace's words: the shift as a distance, "L (11)".
+    const shiftLetter = `${step.shift} (${step.shiftValue})`;
+    const shift = `The shift is the ${ordinal(step.j)} letter of alphabet ${formatCount(step.period)} ` +
+      `as a distance, ${shiftLetter}: its number minus 1 (A moves 0, Z moves 25).`;
     this.stepText.textContent = decipher
-      ? `${shift} Cipher ${step.in} stands at position ${step.position} of the alphabet; ` +
-        `${step.position} plus the shift, counted round 1 to 26, is the number of the plain letter: ` +
-        `${step.out}.`
-      : `${shift} The number of plain ${step.in} (A = 1) less the shift, counted round 1 to 26, is ` +
-        `position ${step.position}; the alphabet has ${alphabet[step.position - 1]} there, written ` +
-        `${step.out} in the plain letter's case.`;
+      ? `${shift} The position is where cipher ${step.in} stands in the alphabet: ${step.position}; ` +
+        'that position plus the shift, counted round 1 to 26, is the number of the plain letter, ' +
+        `written in the cipher letter's case: ${step.out}.`
+      : `${shift} The position is plain ${step.in}'s number minus the shift, counted round 1 to 26: ` +
+        `${step.position}; the alphabet's letter at that position, ${alphabet[step.position - 1]}, is ` +
+        `written in the plain letter's case: ${step.out}.`;
     const values = [formatCount(step.count), formatCount(step.period), step.j,
-      `${step.shift} = ${step.shiftValue}`, step.in, step.position, step.out];
+      shiftLetter, step.in, step.position, step.out];
     values.forEach((value, i) => { this.numbers[i].textContent = value; });
   }
 
