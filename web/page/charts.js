@@ -1,9 +1,13 @@
 // The charts of the last pass, drawn with Chart.js: the letter frequencies of
-// the plain text, the cipher text and English side by side; the index of
-// coincidence of each period of 25 letters; and the index of coincidence by
-// trial period length (the columns test that finds a Vigenère key's length).
-// The engine counts; this script only draws what it gives, and writes each
-// chart's numbers into a table for those who cannot see the chart.
+// the plain text, the cipher text and English side by side; the letter
+// shares of one period, plain and cipher (each alphabet flattens its own
+// period's letters); the index of coincidence of each period of 25 letters;
+// and the index of coincidence by trial period length (the columns test
+// that finds a Vigenère key's length). The engine counts, and gives the
+// figures English is set against and the words for a period too short to
+// measure, as tavlock-cli stats has them; this script only draws what it
+// gives, and writes each chart's numbers into a table for those who cannot
+// see the chart.
 //
 // Defines: Charts.
 
@@ -22,7 +26,11 @@ class Charts {
     this.english = null;
     this.charts = {};
     this.waiting = {};
+    this.shares = null;
+    this.sharePeriod = 1;
     this.intro = document.getElementById('ChartsIntro');
+    this.periodChoice = document.getElementById('PeriodShareChoice');
+    this.periodChoice.addEventListener('change', () => this.drawShares(Number(this.periodChoice.value)));
     Chart.defaults.font.size = 14;
     Chart.defaults.color = '#1a1a1a';
     Chart.defaults.animation = false;
@@ -30,6 +38,7 @@ class Charts {
   }
 
   async showPass(pass, alphabet) {
+    this.shares = null;
     if (!this.english) this.english = await this.engine.call('english');
     // The engine keeps the pass's texts: the plain text is the input of
     // Encrypt and the output of Decrypt.
@@ -41,12 +50,86 @@ class Charts {
     if (!plain || !cipher) return;
     this.intro.textContent = `The last text ${pass.decipher ? 'deciphered' : 'enciphered'}: ` +
       `${counted(plain.letters, 'letter')}. Index of coincidence of the whole text: plain ` +
-      `${icText(plain.ic)}, cipher ${icText(cipher.ic)} (English about ${icText(this.english.ic)}, ` +
-      `letters spread evenly ${icText(this.english.evenIc)}). Chi-squared distance from English: ` +
-      `plain ${plain.chiSquared.toFixed(1)}, cipher ${cipher.chiSquared.toFixed(1)}.`;
+      `${icText(plain.ic)}, cipher ${icText(cipher.ic)} (${this.english.icReference}). ` +
+      `Chi-squared distance from English: plain ${plain.chiSquared.toFixed(1)}, cipher ` +
+      `${cipher.chiSquared.toFixed(1)}.`;
     this.drawFrequencies([...alphabet], plain, cipher);
+    this.listSharePeriods([...alphabet], plain, cipher);
     this.drawPeriods(plain, cipher);
     this.drawTrials(plain, cipher);
+  }
+
+  // Follows the letter selected: its period's shares, when it is among the
+  // periods charted.
+  follow(period) {
+    this.sharePeriod = period;
+    if (!this.shares || period === Number(this.periodChoice.value)) return;
+    if (period <= this.shares.plain.periods.length) this.drawShares(period);
+  }
+
+  // "Period 12, of 4 letters: too short to measure", or nothing for a
+  // period long enough.
+  shortNote(period) {
+    return period.tooShort
+      ? `Period ${formatCount(period.period)}, of ${counted(period.letters, 'letter')}: ${this.english.tooShort}`
+      : '';
+  }
+
+  listSharePeriods(letters, plain, cipher) {
+    this.shares = { letters, plain, cipher };
+    this.periodChoice.replaceChildren(...plain.periods.map((period) => {
+      const option = document.createElement('option');
+      option.value = period.period;
+      option.textContent = period.tooShort
+        ? `${formatCount(period.period)} (${counted(period.letters, 'letter')}: ${this.english.tooShort})`
+        : formatCount(period.period);
+      return option;
+    }));
+    this.periodChoice.disabled = plain.periods.length === 0;
+    const shown = plain.periodCount > plain.periods.length
+      ? ` (the first ${formatCount(plain.periods.length)} of ${formatCount(plain.periodCount)} periods)` : '';
+    document.getElementById('PeriodShareCaption').textContent =
+      `Letter shares by period: plain text and cipher text${shown}`;
+    if (plain.periods.length === 0) {
+      this.draw('PeriodShareChart', null);
+      document.getElementById('PeriodShareTable').replaceChildren();
+      this.describe('PeriodShareChart', 'Letter shares by period: the text has no letters.');
+      return;
+    }
+    const period = this.sharePeriod <= plain.periods.length ? this.sharePeriod : 1;
+    this.drawShares(period);
+  }
+
+  // Each letter's share of one period's letters, plain and cipher.
+  drawShares(number) {
+    const { letters, plain, cipher } = this.shares;
+    const period = plain.periods[number - 1];
+    const cipherCounts = cipher.periods[number - 1].counts;
+    this.periodChoice.value = number;
+    const share = (counts) => counts.map((n) => (100 * n) / period.letters);
+    const series = [
+      { label: 'Plain text', counts: period.counts, data: share(period.counts), colour: ChartColours.plain },
+      { label: 'Cipher text', counts: cipherCounts, data: share(cipherCounts), colour: ChartColours.cipher },
+    ];
+    const note = this.shortNote(period);
+    this.draw('PeriodShareChart', {
+      type: 'bar',
+      data: {
+        labels: letters,
+        datasets: series.map((s) => ({ label: s.label, data: s.data, backgroundColor: s.colour })),
+      },
+      options: {
+        plugins: { subtitle: { display: true, text: note || `Period ${formatCount(number)}, of ${counted(period.letters, 'letter')}` } },
+        scales: { y: { title: { display: true, text: 'share of the period\'s letters (%)' }, beginAtZero: true } },
+      },
+    });
+    writeTable('PeriodShareTable', ['letter', 'plain', 'plain (%)', 'cipher', 'cipher (%)'],
+      letters.map((letter, i) => [letter, ...series.flatMap((s) => [s.counts[i], s.data[i].toFixed(1)])]),
+      note || `Period ${formatCount(number)}, of ${counted(period.letters, 'letter')}`);
+    const most = (s) => `${letters[argMax(s.data)]}, ${Math.max(...s.data).toFixed(0)}%`;
+    this.describe('PeriodShareChart', `Letter shares in period ${formatCount(number)}, of ` +
+      `${counted(period.letters, 'letter')}${note ? `: ${this.english.tooShort}` : ''}. The most ` +
+      `frequent plain letter: ${most(series[0])}; the most frequent cipher letter: ${most(series[1])}.`);
   }
 
   drawFrequencies(letters, plain, cipher) {
@@ -77,14 +160,20 @@ class Charts {
       ? ` (the first ${formatCount(plain.periods.length)} of ${formatCount(plain.periodCount)})` : '';
     document.getElementById('PeriodIcCaption').textContent =
       `Index of coincidence by period of 25 letters${shown}`;
+    // A period too short to measure is left out of the lines and named
+    // above them.
+    const measured = (p) => (p.tooShort ? null : p.ic);
     const series = [
-      { label: 'Plain text', data: plain.periods.map((p) => p.ic), colour: ChartColours.plain },
-      { label: 'Cipher text', data: cipher.periods.map((p) => p.ic), colour: ChartColours.cipher },
+      { label: 'Plain text', data: plain.periods.map(measured), colour: ChartColours.plain },
+      { label: 'Cipher text', data: cipher.periods.map(measured), colour: ChartColours.cipher },
     ];
-    this.drawLines('PeriodIcChart', periods, series, 'period');
+    const notes = plain.periods.filter((p) => p.tooShort).map((p) => this.shortNote(p));
+    this.drawLines('PeriodIcChart', periods, series, 'period', notes.join('; '));
+    const ic = (p) => (p.tooShort ? this.english.tooShort : icText(p.ic));
     writeTable('PeriodIcTable', ['period', 'letters', 'plain', 'cipher'],
-      plain.periods.map((p, i) => [p.period, p.letters, icText(p.ic), icText(cipher.periods[i].ic)]));
-    this.describe('PeriodIcChart', `Index of coincidence by period${shown}.`);
+      plain.periods.map((p, i) => [p.period, p.letters, ic(p), ic(cipher.periods[i])]));
+    this.describe('PeriodIcChart', `Index of coincidence by period${shown}.` +
+      (notes.length ? ` ${notes.join('; ')}.` : ''));
   }
 
   drawTrials(plain, cipher) {
@@ -100,8 +189,9 @@ class Charts {
       'no length brings the cipher text back to English.');
   }
 
-  // Lines of index of coincidence, with English's and an even spread's.
-  drawLines(id, labels, series, axis) {
+  // Lines of index of coincidence, with English's and an even spread's, and
+  // a note above them if there is one.
+  drawLines(id, labels, series, axis, note = '') {
     const reference = (label, value, colour) => ({
       label, data: labels.map(() => value), borderColor: colour, borderDash: [6, 4], pointRadius: 0,
       borderWidth: 2,
@@ -120,6 +210,7 @@ class Charts {
         ],
       },
       options: {
+        plugins: { subtitle: { display: Boolean(note), text: note } },
         scales: {
           x: { title: { display: true, text: axis } },
           y: { title: { display: true, text: 'index of coincidence' }, beginAtZero: true },
@@ -129,12 +220,15 @@ class Charts {
   }
 
   // A chart is drawn when its canvas comes into view, each in a task of its
-  // own: three charts drawn at once, off screen, would hold the page up.
+  // own: four charts drawn at once, off screen, would hold the page up. No
+  // `config`: the canvas is left empty.
   draw(id, config) {
     if (this.charts[id]) this.charts[id].destroy();
     this.charts[id] = null;
     const canvas = document.getElementById(id);
     if (this.waiting[id]) this.waiting[id].disconnect();
+    delete this.waiting[id];
+    if (!config) return;
     const watch = new IntersectionObserver((entries) => {
       if (!entries.some((entry) => entry.isIntersecting)) return;
       watch.disconnect();
@@ -162,8 +256,9 @@ function argMax(values) {
   return values.reduce((best, value, i) => (value > values[best] ? i : best), 0);
 }
 
-function writeTable(id, headers, rows) {
+function writeTable(id, headers, rows, caption = '') {
   const table = document.createElement('table');
+  if (caption) table.createCaption().textContent = caption;
   const head = table.createTHead().insertRow();
   for (const header of headers) {
     const cell = document.createElement('th');

@@ -31,6 +31,7 @@ async function startPage() {
     onSelect(period) {
       teaching.selectedPeriod = period;
       stepper.follow(period);
+      charts.follow(period);
     },
   });
   const cipher = new CipherSection(engine, (pass) => {
