@@ -197,6 +197,46 @@ describe('the derivation stepper', () => {
   });
 });
 
+describe('the derivation list', () => {
+  const holds = () => page.locator('#DerivationHolds');
+  const choice = () => page.getByRole('combobox', { name: 'Alphabet' });
+  const goTo = () => page.getByRole('spinbutton', { name: 'Go to alphabet' });
+
+  test('a text of one page of periods: the list holds every alphabet', async () => {
+    await ui.prekey.fill(prekey);
+    await ui.key.fill(key);
+    await ui.source.fill(text);
+    await act(page, ui.encrypt);
+    const indices = trace([], text).filter((event) => event.event === 'alphabet').map((a) => a.index);
+    await holds().filter({ hasText: `every alphabet of the text, 0 to ${Math.max(...indices)}.` }).waitFor();
+    const listed = await choice().locator('option').allTextContents();
+    assert.deepEqual(listed.map((label) => Number(/^Alphabet (\d+): /.exec(label)[1])), indices);
+    assert.equal(await goTo().isVisible(), false);
+  });
+
+  test('a longer text: the list says which it holds, and Go to alphabet reaches any other', async () => {
+    await ui.source.fill(longText);
+    await act(page, ui.encrypt);
+    const alphabets = trace(['--mix'], longText).filter((event) => event.event === 'alphabet');
+    await holds().filter({ hasText: 'The list holds alphabet 0 and the alphabets of periods 1 to 10 ' +
+      '(those shown under Letters by period) of the text\'s 20 periods. To see another, give its number ' +
+      'in Go to alphabet, or page there with Earlier periods and Later periods.' }).waitFor();
+    await goTo().fill('17');
+    await goTo().press('Enter');
+    await holds().filter({ hasText: 'alphabets of periods 11 to 20 ' }).waitFor();
+    await page.locator('#PeriodRange', { hasText: 'Periods 11 to 20 of 20' }).waitFor();
+    await page.locator('#DerivationTurn', { hasText: 'Before the first turn' }).waitFor();
+    assert.equal(await choice().locator('option:checked').textContent(),
+      'Alphabet 17: the key mixed into alphabet 16');
+    const expected = alphabets.find((a) => a.index === 17);
+    for (let turn = 0; turn <= 26; ++turn) await page.getByRole('button', { name: 'Next', exact: true }).click();
+    assert.match(await page.locator('#DerivationText').textContent(),
+      new RegExp(`give the new alphabet ${expected.alphabet}\\.$`));
+    // The letters follow: the period's first letter is selected.
+    assert.equal(await page.locator('#LetterStepHeading').textContent(), 'Letter 401: the 1st of period 17');
+  });
+});
+
 // Where the selected letter and its step stand in the window, in CSS pixels.
 async function whereSeen(page) {
   return page.evaluate(() => {

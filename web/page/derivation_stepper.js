@@ -6,14 +6,16 @@
 // Previous, Next and Play move through the steps.
 //
 // It follows the alphabets of the page of periods shown (or, before any
-// pass, the two that the key boxes would give first).
+// pass, the two that the key boxes would give first), and says which those
+// are; Go to alphabet brings any other period's page (and its alphabet).
 //
 // Defines: DerivationStepper.
 
 const StepperPlayMilliseconds = 900;
 
 class DerivationStepper {
-  constructor(engine) {
+  // `onGoTo` is asked for the page of periods that holds a period's alphabet.
+  constructor(engine, { onGoTo }) {
     this.engine = engine;
     this.derivations = [];
     this.trace = null;
@@ -27,6 +29,13 @@ class DerivationStepper {
     this.turnCount = byId('DerivationTurn');
     this.view = byId('DerivationView');
     this.text = byId('DerivationText');
+    this.holds = byId('DerivationHolds');
+    this.goToField = byId('DerivationGoToField');
+    this.goToBox = byId('DerivationGoTo');
+    this.goToBox.addEventListener('change', () => {
+      const period = Number(this.goToBox.value);
+      if (Number.isInteger(period) && period >= 1 && period <= Number(this.goToBox.max)) onGoTo(period);
+    });
     this.choice.addEventListener('change', () => this.load(Number(this.choice.value)));
     this.previous.addEventListener('click', () => this.goTo(this.step - 1));
     this.next.addEventListener('click', () => this.goTo(this.step + 1));
@@ -37,9 +46,11 @@ class DerivationStepper {
     return 27;
   }
 
-  // `derivations`: [{index, key, from, label}], in order.
-  async setDerivations(derivations, chosenIndex) {
+  // `derivations`: [{index, key, from, label}], in order; `periods`, the
+  // number of periods of the pass they come from (none before any pass).
+  async setDerivations(derivations, chosenIndex, periods = null) {
     this.derivations = derivations;
+    this.describeHolds(periods);
     this.choice.replaceChildren(...derivations.map((derivation, i) => {
       const option = document.createElement('option');
       option.value = i;
@@ -49,6 +60,30 @@ class DerivationStepper {
     const chosen = Math.max(0, derivations.findIndex((d) => d.index === chosenIndex));
     this.choice.value = chosen;
     await this.load(chosen);
+  }
+
+  // Says which alphabets the list holds, and how to reach the others.
+  describeHolds(periods) {
+    const indices = this.derivations.map((d) => d.index);
+    const counted = indices.filter((index) => index > 0);
+    const all = periods === null || counted.length === 0 || (counted[0] === 1 && Math.max(...counted) >= periods);
+    this.goToField.hidden = all;
+    this.goToBox.max = Math.max(periods || 1, 1);
+    const span = (list) => {
+      const [low, high] = [Math.min(...list), Math.max(...list)];
+      return low === high ? formatCount(low) : `${formatCount(low)} to ${formatCount(high)}`;
+    };
+    if (periods === null) {
+      this.holds.textContent = 'Until Encrypt or Decrypt, the list holds the alphabets the key boxes ' +
+        'give first.';
+    } else if (all) {
+      this.holds.textContent = `The list holds every alphabet of the text, ${span(indices)}.`;
+    } else {
+      this.holds.textContent = `The list holds ${indices.includes(0) ? 'alphabet 0 and ' : ''}the ` +
+        `alphabets of periods ${span(counted)} (those shown under Letters by period) of the text's ` +
+        `${formatCount(periods)} periods. To see another, give its number in Go to alphabet, or page ` +
+        'there with Earlier periods and Later periods.';
+    }
   }
 
   // Follows the letter selected: its period's derivation, unless that one

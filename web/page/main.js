@@ -15,7 +15,7 @@ async function startPage() {
   }
   new AboutBox(version);
 
-  const stepper = new DerivationStepper(engine);
+  const stepper = new DerivationStepper(engine, { onGoTo: (period) => teaching.showPeriod(period) });
   const charts = new Charts(engine);
   let passMade = false;
   const teaching = new TeachingView(engine, {
@@ -26,7 +26,7 @@ async function startPage() {
         key: a.index === 0 ? pass.prekey : pass.key,
         from: a.from,
         label: `Alphabet ${formatCount(a.index)}: ${alphabetOrigin(a.index, afterPrekey)}`,
-      })), teaching.selectedPeriod);
+      })), teaching.selectedPeriod, teaching.periodCount);
     },
     onSelect(period) {
       teaching.selectedPeriod = period;

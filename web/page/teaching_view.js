@@ -77,6 +77,14 @@ class TeachingView {
     await this.showPage(1, 0);
   }
 
+  // Shows the page that holds period `period` and selects its first letter,
+  // without moving the focus or the scroll.
+  async showPeriod(period) {
+    if (!this.pass || period < 1 || period > this.periodCount) return;
+    const first = period - ((period - 1) % PeriodsPerPage);
+    await this.showPage(first, (period - first) * 25);
+  }
+
   // Shows the periods from `first`, and selects letter `select` of the page
   // (-1: the last). Keeps the focus in the view when it was there.
   async showPage(first, select, focus = false) {
