@@ -22,8 +22,9 @@ packages=(
   # fuzzing and sanitizers; the bug-prone and performance checks (make tidy)
   clang libclang-rt-14-dev clang-tidy
   # the page: emscripten (its JavaScript tools want Debian's acorn), node for
-  # putting the page together and for its browser tests, Chromium to run them in
-  emscripten node-acorn nodejs chromium
+  # putting the page together and for its browser tests, Chromium to run them in,
+  # and poppler's tools to read the page's print view back from its PDF
+  emscripten node-acorn nodejs chromium poppler-utils
   # packaging and its checks; the icon renderings and the screenshot
   dpkg-dev file fakeroot desktop-file-utils appstream man-db groff-base librsvg2-bin imagemagick x11-utils
 )

@@ -32,9 +32,15 @@ class DerivationStepper {
     this.holds = byId('DerivationHolds');
     this.goToField = byId('DerivationGoToField');
     this.goToBox = byId('DerivationGoTo');
+    this.shown = byId('DerivationShown');
     this.goToBox.addEventListener('change', () => {
       const period = Number(this.goToBox.value);
       if (Number.isInteger(period) && period >= 1 && period <= Number(this.goToBox.max)) onGoTo(period);
+    });
+    // A printed page has no list to read the choice from.
+    window.addEventListener('beforeprint', () => {
+      const option = this.choice.selectedOptions[0];
+      this.shown.textContent = option ? `${option.textContent}. ${this.turnCount.textContent}.` : '';
     });
     this.choice.addEventListener('change', () => this.load(Number(this.choice.value)));
     this.previous.addEventListener('click', () => this.goTo(this.step - 1));

@@ -62,6 +62,13 @@ async function startPage() {
   await followBoxes();
 
   new Attacks(engine, cipher);
+  // A text box prints only the lines it shows: the print view has the cipher
+  // text whole, as the box holds it.
+  window.addEventListener('beforeprint', () => {
+    const box = cipher.Cipher;
+    document.getElementById('CipherPrint').textContent = box.area.value;
+    document.getElementById('CipherPrintNote').textContent = box.note.hidden ? '' : box.note.firstChild.textContent;
+  });
   status.textContent = '';
 }
 
