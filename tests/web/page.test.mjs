@@ -21,11 +21,13 @@ after(() => browser.close());
 
 const secretKey = 'quietlantern';
 const secretPrekey = 'oldharbour';
-const text = 'The lighthouse keeper kept a careful log of every ship that passed the headland. ' +
-  'On calm evenings he would climb the iron stairs and trim the wick.';
+// 15 periods: two pages of them.
+const text = ('The lighthouse keeper kept a careful log of every ship that passed the headland. ' +
+  'On calm evenings he would climb the iron stairs and trim the wick. ').repeat(3);
 
 // Uses every part of the page once: Encrypt, Decrypt, Format Output, a
-// letter, the stepper, the charts and About.
+// letter, the stepper and its Go to alphabet, the charts and a period's
+// shares, and About.
 async function useEverything(page) {
   const ui = controls(page);
   await ui.prekey.fill(secretPrekey);
@@ -36,6 +38,10 @@ async function useEverything(page) {
   await page.getByRole('gridcell').nth(30).click();
   await page.getByRole('button', { name: 'Next', exact: true }).click();
   await page.locator('#TrialIcTable table').waitFor({ state: 'attached' });
+  await page.getByRole('combobox', { name: 'Period', exact: true }).selectOption('4');
+  await page.getByRole('spinbutton', { name: 'Go to alphabet' }).fill('12');
+  await page.getByRole('spinbutton', { name: 'Go to alphabet' }).press('Enter');
+  await page.locator('#PeriodRange', { hasText: 'Periods 11 to 15 of 15' }).waitFor();
   await act(page, ui.format);
   await page.getByRole('button', { name: 'About' }).click();
   await page.getByRole('button', { name: 'Close' }).click();
@@ -113,11 +119,14 @@ describe('accessibility', () => {
       .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
   }
 
-  test('axe-core finds no serious or critical fault, before and after use, About open', async () => {
+  test('axe-core finds no serious or critical fault, before and after use, About open, printed', async () => {
     const { page } = await openPage(browser);
     assert.deepEqual(await seriousViolations(page), []);
     await useEverything(page);
     assert.deepEqual(await seriousViolations(page), []);
+    await page.emulateMedia({ media: 'print' });
+    assert.deepEqual(await seriousViolations(page), []);
+    await page.emulateMedia({ media: null });
     await page.getByRole('button', { name: 'About' }).click();
     assert.deepEqual(await seriousViolations(page), []);
     await page.close();
@@ -172,6 +181,32 @@ describe('accessibility', () => {
     await page.keyboard.press('ArrowRight');
     const numbers = await page.getByRole('table', { name: 'Step of the selected letter' }).getByRole('cell').allTextContents();
     assert.equal(numbers[0], '2');
+    await page.close();
+  });
+
+  test('from the keyboard alone: a period\'s shares and Go to alphabet', async () => {
+    const { page } = await openPage(browser);
+    const ui = controls(page);
+    await ui.key.fill(secretKey);
+    await ui.source.fill(text);
+    await act(page, ui.encrypt);
+    const focusOn = async (locator) => {
+      for (let presses = 0; presses < 80; ++presses) {
+        if (await locator.evaluate((element) => element === document.activeElement)) return;
+        await page.keyboard.press('Tab');
+      }
+      assert.fail(`Tab did not reach ${locator}`);
+    };
+    const goTo = page.getByRole('spinbutton', { name: 'Go to alphabet' });
+    await focusOn(goTo);
+    await page.keyboard.type('13');
+    await page.keyboard.press('Enter');
+    await page.locator('#LetterStepHeading', { hasText: 'Letter 301: the 1st of period 13' }).waitFor();
+    const period = page.getByRole('combobox', { name: 'Period', exact: true });
+    await focusOn(period);
+    assert.equal(await period.inputValue(), '13');
+    await page.keyboard.press('ArrowDown');
+    await page.locator('#PeriodShareTable caption', { hasText: 'Period 14, of 25 letters' }).waitFor({ state: 'attached' });
     await page.close();
   });
 });
