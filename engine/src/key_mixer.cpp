@@ -1,6 +1,7 @@
 #include "tavlock/key_mixer.h"
 
 #include "derived_alphabet.h"
+#include "lane_sets.h"
 #include "mix_columns.h"
 #include "prepared_key.h"
 
@@ -36,7 +37,21 @@ Alphabet KeyMixer::Mix(const Alphabet& from,
 }
 
 void KeyMixer::MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out) const {
-  if (MixColumnsInVectors(state_->schedule(), state_->columns, from.data()->view().data(), out)) {
+  MixColumns(from, out, tavlock::ColumnVectorSet());
+}
+
+void KeyMixer::MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out,
+                          VectorSet set) const {
+  MixColumnsPath path = nullptr;
+#if TAVLOCK_LANES_X86
+  if (set == VectorSet::Avx512) path = MixColumnsAvx512;
+  if (set == VectorSet::Avx2) path = MixColumnsAvx2;
+#endif
+#if TAVLOCK_LANES_WASM
+  if (set == VectorSet::WasmSimd) path = MixColumnsWasmSimd;
+#endif
+  if (path != nullptr && tavlock::RunsColumns(set)) {
+    path(state_->schedule(), state_->columns, from.data()->view().data(), out);
     return;
   }
   for (std::array<std::uint32_t, Columns>& slice : out.place_bits) slice.fill(0);
@@ -62,6 +77,8 @@ Alphabet KeyMixer::MixedColumns::Column(std::size_t n) const {
   return alphabet;
 }
 
-bool KeyMixer::ColumnsInVectors() { return MachineMixesColumns(); }
+VectorSet KeyMixer::ColumnVectorSet() { return tavlock::ColumnVectorSet(); }
+bool KeyMixer::RunsColumns(VectorSet set) { return tavlock::RunsColumns(set); }
+bool KeyMixer::ColumnsInVectors() { return ColumnVectorSet() != VectorSet::None; }
 
 }  // namespace tavlock

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "tavlock/alphabet.h"
+#include "tavlock/vector_set.h"
 
 namespace tavlock {
 
@@ -47,10 +48,18 @@ class KeyMixer {
     // The n-th alphabet derived, whole.
     [[nodiscard]] Alphabet Column(std::size_t n) const;
   };
-  // Derives Mix(from[n]) into column n of `out`. On processors with
-  // AVX-512 the sixteen derivations run in the lanes of vectors, turn by
-  // turn; elsewhere one after another.
+  // Derives Mix(from[n]) into column n of `out`: on ColumnVectorSet(), the
+  // derivations running in the lanes of vectors, turn by turn; where the
+  // processor has none of those sets, one after another.
   void MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out) const;
+  // The same on `set`, which this processor must run (RunsColumns); on
+  // VectorSet::None, one after another, the way the others are checked
+  // against.
+  void MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out, VectorSet set) const;
+  // The widest set this processor runs MixColumns on (AVX-512, AVX2 or
+  // WebAssembly SIMD), probed once; VectorSet::None where it runs none.
+  [[nodiscard]] static VectorSet ColumnVectorSet();
+  [[nodiscard]] static bool RunsColumns(VectorSet set);
   // Whether MixColumns runs in vectors on this processor.
   [[nodiscard]] static bool ColumnsInVectors();
 

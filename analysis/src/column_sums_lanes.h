@@ -1,0 +1,99 @@
+// ColumnSums in the lanes of vectors, a pair in each lane, written once over
+// the steps of engine/src/lanes/lanes_*.h. A letter's place in a pair's
+// first alphabet comes from its position in the pre-key's (ColumnPrekeys)
+// and the place bits MixColumns gave that position; the place and its shift
+// letter make the plain letter, as DecipherPeriod does; the trigrams' table
+// indices are worked out in vectors, their lookups one by one (a gather
+// costs more than its loads). These are the per-pair path's sums exactly:
+// the same whole thousandths, added alike. The figure this serves is
+// analysis_bench's "crack, one thread" against KeyMixer::Mix calls/s.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "column_sums.h"
+
+namespace tavlock::analysis::internal {
+
+// The plain letters' trigram indices of Lanes::Width pairs (lanes
+// `first` on), into indices[i][first + n] for the trigram ending at letter
+// i + 2.
+template <class Lanes>
+inline void ColumnIndices(
+    const KeyMixer::MixedColumns& mixed, const PairScorer::ColumnPrekeys& prepared,
+    const ColumnText& text, std::size_t first,
+    std::array<std::array<std::uint32_t, PairScorer::Columns>, RekeyPeriod - 2>& indices) {
+  using V = typename Lanes::V;
+  const V raised[KeyMixer::PlaceBits] = {
+      Lanes::template Raise<0>(Lanes::Load(mixed.place_bits[0].data() + first)),
+      Lanes::template Raise<1>(Lanes::Load(mixed.place_bits[1].data() + first)),
+      Lanes::template Raise<2>(Lanes::Load(mixed.place_bits[2].data() + first)),
+      Lanes::template Raise<3>(Lanes::Load(mixed.place_bits[3].data() + first)),
+      Lanes::template Raise<4>(Lanes::Load(mixed.place_bits[4].data() + first)),
+  };
+  V places[RekeyPeriod];
+  for (std::size_t d = 0; d < text.distinct; ++d) {
+    const V where = Lanes::Load(prepared.where[d].data() + first);
+    V place = Lanes::template MergeBitAt<0>(Lanes::Splat(0), raised[0], where);
+    place = Lanes::template MergeBitAt<1>(place, raised[1], where);
+    place = Lanes::template MergeBitAt<2>(place, raised[2], where);
+    place = Lanes::template MergeBitAt<3>(place, raised[3], where);
+    places[d] = Lanes::template MergeBitAt<4>(place, raised[4], where);
+  }
+  const V size = Lanes::Splat(AlphabetSize);
+  V before_last = Lanes::Splat(0);  // the plain letter two back, by 26
+  V last = Lanes::Splat(0);         // the last two, as a trigram index's first two
+  for (std::size_t place = 0; place < RekeyPeriod; ++place) {
+    const V shift =
+        Lanes::Sub(Lanes::LoadBytes(mixed.letters[place].data() + first), Lanes::Splat('A'));
+    V plain = Lanes::Add(places[text.distinct_at[place]], shift);
+    plain = Lanes::MinUnsigned(plain, Lanes::Sub(plain, size));  // wrapped round 26
+    if (place >= 2) {
+      Lanes::Store(indices[place - 2].data() + first,
+                   Lanes::Add(Lanes::Mul(before_last, size), plain));
+    }
+    before_last = Lanes::Add(Lanes::Mul(last, size), plain);
+    last = plain;
+  }
+}
+
+// Every pair's first EarlyLetters letters, then the rest of the period only
+// for the pairs whose first letters did not end the reading, listed without
+// a branch.
+template <class Lanes>
+inline void SumColumns(const KeyMixer::MixedColumns& mixed,
+                       const PairScorer::ColumnPrekeys& prepared, const ColumnText& text,
+                       ColumnSums& sums) {
+  constexpr std::size_t Columns = PairScorer::Columns;
+  alignas(64) std::array<std::array<std::uint32_t, Columns>, RekeyPeriod - 2> indices;
+  for (std::size_t first = 0; first < Columns; first += Lanes::Width) {
+    ColumnIndices<Lanes>(mixed, prepared, text, first, indices);
+  }
+  constexpr std::size_t EarlyTrigrams = PairScorer::EarlyLetters - 2;
+  constexpr int EarlyEnd = PairScorer::EarlyThreshold * static_cast<int>(EarlyTrigrams);
+  std::array<std::uint8_t, Columns> read_on;
+  std::size_t reading = 0;
+  for (std::size_t n = 0; n < Columns; ++n) {
+    int sum = 0;
+    for (std::size_t i = 0; i < EarlyTrigrams; ++i) sum += text.trigrams[indices[i][n]];
+    sums.early[n] = sum;
+    sums.all[n] = sum;
+    read_on[reading] = static_cast<std::uint8_t>(n);
+    reading += sum >= EarlyEnd ? 1 : 0;
+  }
+  for (std::size_t k = 0; k < reading; ++k) {
+    const std::size_t n = read_on[k];
+    int sum = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 17
+#endif
+    for (std::size_t i = EarlyTrigrams; i < RekeyPeriod - 2; ++i) {
+      sum += text.trigrams[indices[i][n]];
+    }
+    sums.all[n] += sum;
+  }
+}
+
+}  // namespace tavlock::analysis::internal
