@@ -13,19 +13,28 @@
 
 namespace tavlock::analysis::internal {
 
-// What the sums read of the cipher text, the same for every pair.
+// What the sums read of the cipher text, the same for every pair, and how
+// PairScorer::Settled settles a whole first period from them.
 struct ColumnText {
   const std::uint8_t* distinct_at;  // [place]: which distinct letter it holds
   std::size_t distinct;             // the first period's distinct letters
   const std::int16_t* trigrams;     // clamped, in thousandths, by index
+  double read;                      // the rank of a pair not scored in full, less its mean
+  double all_inverse;               // a mean of all the period's trigrams, by its sum
+  double early_inverse;             // a mean of its first EarlyLetters - 2
+  bool one_period;                  // no period after the first to read on into
 };
 
 // The sums of each pair's first EarlyLetters - 2 trigrams and of all its
-// first period's, in thousandths, as PairScorer::PeriodSums adds them; for a
-// pair whose first trigrams end the reading, `all` holds the early sum.
+// first period's, in thousandths, as PairScorer::PeriodSums adds them (for
+// a pair whose first trigrams end the reading, `all` holds the early sum);
+// each pair's rank as Settled works it out, and a bit for each pair that is
+// to be scored in full or read on instead.
 struct ColumnSums {
   std::array<int, PairScorer::Columns> early;
   std::array<int, PairScorer::Columns> all;
+  std::array<double, PairScorer::Columns> rank;
+  unsigned read_on = 0;
 };
 
 struct ColumnSumsPath {

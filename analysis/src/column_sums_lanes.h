@@ -40,15 +40,16 @@ inline void ColumnIndices(
     place = Lanes::template MergeBitAt<1>(place, raised[1], where);
     place = Lanes::template MergeBitAt<2>(place, raised[2], where);
     place = Lanes::template MergeBitAt<3>(place, raised[3], where);
-    places[d] = Lanes::template MergeBitAt<4>(place, raised[4], where);
+    // Less "A", which each shift letter brings.
+    places[d] =
+        Lanes::Sub(Lanes::template MergeBitAt<4>(place, raised[4], where), Lanes::Splat('A'));
   }
   const V size = Lanes::Splat(AlphabetSize);
   V before_last = Lanes::Splat(0);  // the plain letter two back, by 26
   V last = Lanes::Splat(0);         // the last two, as a trigram index's first two
   for (std::size_t place = 0; place < RekeyPeriod; ++place) {
-    const V shift =
-        Lanes::Sub(Lanes::LoadBytes(mixed.letters[place].data() + first), Lanes::Splat('A'));
-    V plain = Lanes::Add(places[text.distinct_at[place]], shift);
+    V plain = Lanes::Add(places[text.distinct_at[place]],
+                         Lanes::LoadBytes(mixed.letters[place].data() + first));
     plain = Lanes::MinUnsigned(plain, Lanes::Sub(plain, size));  // wrapped round 26
     if (place >= 2) {
       Lanes::Store(indices[place - 2].data() + first,
@@ -57,6 +58,30 @@ inline void ColumnIndices(
     before_last = Lanes::Add(Lanes::Mul(last, size), plain);
     last = plain;
   }
+}
+
+// Settled as Settled settles it, for a whole first period, without a branch
+// on the early sum that goes either way as often; written plainly for the
+// compiler to put in vectors. The rank is multiplied and added in two
+// roundings, as Settled does it: these files are built without fused
+// multiply-adds (-ffp-contract=off).
+inline void RankColumns(const ColumnText& text, ColumnSums& sums) {
+  constexpr std::size_t Columns = PairScorer::Columns;
+  constexpr int Trigrams = static_cast<int>(RekeyPeriod) - 2;
+  constexpr int EarlyEnd =
+      PairScorer::EarlyThreshold * static_cast<int>(PairScorer::EarlyLetters - 2);
+  std::array<int, Columns> more;
+  for (std::size_t n = 0; n < Columns; ++n) {
+    const bool ended = sums.early[n] < EarlyEnd;
+    const int sum = ended ? sums.early[n] : sums.all[n];
+    sums.rank[n] = text.read + sum * (ended ? text.early_inverse : text.all_inverse);
+    more[n] =
+        !ended && (sums.all[n] >= PairScorer::ProseThreshold * Trigrams ||
+                   (!text.one_period && sums.all[n] >= PairScorer::MaybeThreshold * Trigrams));
+  }
+  unsigned read_on = 0;
+  for (std::size_t n = 0; n < Columns; ++n) read_on |= static_cast<unsigned>(more[n]) << n;
+  sums.read_on = read_on;
 }
 
 // Every pair's first EarlyLetters letters, then the rest of the period only
@@ -94,6 +119,7 @@ inline void SumColumns(const KeyMixer::MixedColumns& mixed,
     }
     sums.all[n] += sum;
   }
+  RankColumns(text, sums);
 }
 
 }  // namespace tavlock::analysis::internal

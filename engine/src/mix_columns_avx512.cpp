@@ -45,11 +45,16 @@ class Letters {
     }
     return letters;
   }
+  __m512i AtEvery(std::size_t group, std::size_t position) const {
+    return At(group, _mm512_set1_epi32(static_cast<int>(1u << position)));
+  }
   // FromStartByValue, by a letter code's low five bits.
   __m512i FromStart(__m512i entry) const {
     return _mm512_permutex2var_epi32(from_start_low_, entry, from_start_high_);
   }
-  static void Store(char* at, __m512i entry) { Lanes::StoreBytes(at, entry); }
+  static void Store(char* at, const __m512i (&entries)[1]) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm512_cvtepi32_epi8(entries[0]));
+  }
 
  private:
   __m512i from_start_low_;

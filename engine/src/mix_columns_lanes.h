@@ -8,8 +8,10 @@
 //   Letters(from)          the sixteen alphabets, 26 letters each
 //   At(group, taken)       the entry of the position whose bit each lane of
 //                          group `group` (lanes Width x group on) holds
+//   AtEvery(group, p)      the entry of position p in every lane of the group
 //   FromStart(entry)       the positions at or after its letter's start
-//   Store(at, entry)       its letter, a byte a lane
+//   Store(at, entries)     the letters of every group's entries, a byte a
+//                          lane, KeyMixer::Columns of them
 // A turn of Width derivations costs about as many instructions as a turn of
 // one, so the derivations of a dictionary attack's pairs cost a fraction of
 // a KeyMixer::Mix each: analysis_bench speed, "KeyMixer::MixColumns".
@@ -36,8 +38,8 @@ inline void MixInLanes(const KeySchedule& schedule, const ColumnSchedule& column
   const std::size_t fixed = schedule.fixed_turns();
   V chosen[AlphabetSize][Groups];  // G, turn by turn, as the letters' entries
   for (std::size_t turn = 0; turn < fixed; ++turn) {
-    const V taken = Lanes::Splat(1u << schedule.key_positions()[turn]);
-    for (std::size_t g = 0; g < Groups; ++g) chosen[turn][g] = letters.At(g, taken);
+    const std::size_t position = schedule.key_positions()[turn];
+    for (std::size_t g = 0; g < Groups; ++g) chosen[turn][g] = letters.AtEvery(g, position);
   }
   V unmarked[Groups];
   for (std::size_t g = 0; g < Groups; ++g) {
@@ -68,9 +70,7 @@ inline void MixInLanes(const KeySchedule& schedule, const ColumnSchedule& column
   // Each turn's letters to their place.
   const std::array<std::uint8_t, 32>& turn_at = schedule.turn_at();
   for (std::size_t place = 0; place < AlphabetSize; ++place) {
-    for (std::size_t g = 0; g < Groups; ++g) {
-      letters.Store(out.letters[place].data() + Width * g, chosen[turn_at[place]][g]);
-    }
+    letters.Store(out.letters[place].data(), chosen[turn_at[place]]);
   }
 }
 

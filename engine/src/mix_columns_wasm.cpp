@@ -28,6 +28,13 @@ class Letters {
         letter(0, wasm_u32x4_extract_lane(taken, 0)), letter(1, wasm_u32x4_extract_lane(taken, 1)),
         letter(2, wasm_u32x4_extract_lane(taken, 2)), letter(3, wasm_u32x4_extract_lane(taken, 3)));
   }
+  v128_t AtEvery(std::size_t group, std::size_t position) const {
+    const char* const at = from_ + Lanes::Width * AlphabetSize * group + position;
+    const auto letter = [at](std::size_t n) {
+      return static_cast<std::uint8_t>(at[AlphabetSize * n]);
+    };
+    return wasm_u32x4_make(letter(0), letter(1), letter(2), letter(3));
+  }
   static v128_t FromStart(v128_t entry) {
     // StartPosition: the letter (less "A") plus 14, wrapped round 26.
     v128_t start = wasm_i32x4_sub(entry, wasm_i32x4_const_splat('A' - (AlphabetSize / 2 + 1)));
@@ -37,7 +44,11 @@ class Letters {
         wasm_i32x4_shl(wasm_i32x4_add(start, wasm_i32x4_const_splat(127)), 23));
     return wasm_v128_and(wasm_i32x4_neg(power), wasm_i32x4_const_splat(AllPositions));
   }
-  static void Store(char* at, v128_t entry) { Lanes::StoreBytes(at, entry); }
+  static void Store(char* at, const v128_t (&entries)[4]) {
+    const v128_t words = wasm_u16x8_narrow_i32x4(entries[0], entries[1]);
+    const v128_t more = wasm_u16x8_narrow_i32x4(entries[2], entries[3]);
+    wasm_v128_store(at, wasm_u8x16_narrow_i16x8(words, more));
+  }
 
  private:
   const char* from_;

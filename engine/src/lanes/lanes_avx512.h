@@ -28,9 +28,6 @@ struct Avx512 {
   static V LoadBytes(const void* at) {
     return _mm512_cvtepu8_epi32(_mm_loadu_si128(static_cast<const __m128i*>(at)));
   }
-  static void StoreBytes(void* at, V lanes) {
-    _mm_storeu_si128(static_cast<__m128i*>(at), _mm512_cvtepi32_epi8(lanes));
-  }
 
   static V And(V a, V b) { return _mm512_and_si512(a, b); }
   static V Or(V a, V b) { return _mm512_or_si512(a, b); }

@@ -21,10 +21,6 @@ struct WasmSimd {
   static V LoadBytes(const void* at) {
     return wasm_u32x4_extend_low_u16x8(wasm_u16x8_extend_low_u8x16(wasm_v128_load32_zero(at)));
   }
-  static void StoreBytes(void* at, V lanes) {
-    const V words = wasm_u16x8_narrow_i32x4(lanes, lanes);
-    wasm_v128_store32_lane(at, wasm_u8x16_narrow_i16x8(words, words), 0);
-  }
 
   static V And(V a, V b) { return wasm_v128_and(a, b); }
   static V Or(V a, V b) { return wasm_v128_or(a, b); }
