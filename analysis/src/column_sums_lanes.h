@@ -47,6 +47,9 @@ inline void ColumnIndices(
   const V size = Lanes::Splat(AlphabetSize);
   V before_last = Lanes::Splat(0);  // the plain letter two back, by 26
   V last = Lanes::Splat(0);         // the last two, as a trigram index's first two
+#if defined(__GNUC__)
+#pragma GCC unroll 25
+#endif
   for (std::size_t place = 0; place < RekeyPeriod; ++place) {
     V plain = Lanes::Add(places[text.distinct_at[place]],
                          Lanes::LoadBytes(mixed.letters[place].data() + first));
@@ -60,28 +63,33 @@ inline void ColumnIndices(
   }
 }
 
-// Settled as Settled settles it, for a whole first period, without a branch
-// on the early sum that goes either way as often; written plainly for the
-// compiler to put in vectors. The rank is multiplied and added in two
-// roundings, as Settled does it: these files are built without fused
-// multiply-adds (-ffp-contract=off).
+// Settled as Settled settles it, for a whole first period, in vectors:
+// without a branch on the early sum that goes either way as often. The rank
+// is multiplied and added in two roundings, as Settled does it.
+template <class Lanes>
 inline void RankColumns(const ColumnText& text, ColumnSums& sums) {
-  constexpr std::size_t Columns = PairScorer::Columns;
+  using V = typename Lanes::V;
   constexpr int Trigrams = static_cast<int>(RekeyPeriod) - 2;
   constexpr int EarlyEnd =
       PairScorer::EarlyThreshold * static_cast<int>(PairScorer::EarlyLetters - 2);
-  std::array<int, Columns> more;
-  for (std::size_t n = 0; n < Columns; ++n) {
-    const bool ended = sums.early[n] < EarlyEnd;
-    const int sum = ended ? sums.early[n] : sums.all[n];
-    sums.rank[n] = text.read + sum * (ended ? text.early_inverse : text.all_inverse);
-    more[n] =
-        !ended && (sums.all[n] >= PairScorer::ProseThreshold * Trigrams ||
-                   (!text.one_period && sums.all[n] >= PairScorer::MaybeThreshold * Trigrams));
+  const V ones = Lanes::Splat(~0u);
+  const V may_read_on = Lanes::Splat(text.one_period ? 0u : ~0u);
+  sums.read_on = 0;
+  for (std::size_t first = 0; first < PairScorer::Columns; first += Lanes::Width) {
+    const V early = Lanes::Load(reinterpret_cast<const std::uint32_t*>(sums.early.data() + first));
+    const V all = Lanes::Load(reinterpret_cast<const std::uint32_t*>(sums.all.data() + first));
+    const V ended = Lanes::Greater(Lanes::Splat(static_cast<std::uint32_t>(EarlyEnd)), early);
+    Lanes::Ranks(Lanes::Select(ended, all, early), ended, text.read, text.all_inverse,
+                 text.early_inverse, sums.rank.data() + first);
+    // At or above a threshold: above it less one.
+    const auto above = [&](int threshold) {
+      return Lanes::Greater(all,
+                            Lanes::Splat(static_cast<std::uint32_t>(threshold * Trigrams - 1)));
+    };
+    const V more = Lanes::Or(above(PairScorer::ProseThreshold),
+                             Lanes::And(may_read_on, above(PairScorer::MaybeThreshold)));
+    sums.read_on |= Lanes::LaneBits(Lanes::And(Lanes::Xor(ended, ones), more)) << first;
   }
-  unsigned read_on = 0;
-  for (std::size_t n = 0; n < Columns; ++n) read_on |= static_cast<unsigned>(more[n]) << n;
-  sums.read_on = read_on;
 }
 
 // Every pair's first EarlyLetters letters, then the rest of the period only
@@ -119,7 +127,7 @@ inline void SumColumns(const KeyMixer::MixedColumns& mixed,
     }
     sums.all[n] += sum;
   }
-  RankColumns(text, sums);
+  RankColumns<Lanes>(text, sums);
 }
 
 }  // namespace tavlock::analysis::internal

@@ -51,6 +51,30 @@ struct Avx2 {
   static V LowestBit(V a) {
     return _mm256_and_si256(a, _mm256_sub_epi32(_mm256_setzero_si256(), a));
   }
+  // All ones in the lanes where a > b (signed), 0 in the others.
+  static V Greater(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+  // `a` where `mask` is 0, `b` where it is all ones.
+  static V Select(V mask, V a, V b) { return _mm256_blendv_epi8(a, b, mask); }
+  // A bit for each lane of a mask, lane 0 the lowest.
+  static unsigned LaneBits(V mask) {
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(mask)));
+  }
+  // rank[n] = read + sum[n] x (use_second[n] ? second : first), the product
+  // and the sum each rounded, as plain double arithmetic without a fused
+  // multiply-add gives them.
+  static void Ranks(V sum, V use_second, double read, double first, double second, double* rank) {
+    for (int half = 0; half < 2; ++half) {
+      const __m128i four =
+          half == 0 ? _mm256_castsi256_si128(sum) : _mm256_extracti128_si256(sum, 1);
+      const __m128i which =
+          half == 0 ? _mm256_castsi256_si128(use_second) : _mm256_extracti128_si256(use_second, 1);
+      const __m256d factor = _mm256_blendv_pd(_mm256_set1_pd(first), _mm256_set1_pd(second),
+                                              _mm256_castsi256_pd(_mm256_cvtepi32_epi64(which)));
+      _mm256_storeu_pd(
+          rank + 4 * half,
+          _mm256_add_pd(_mm256_set1_pd(read), _mm256_mul_pd(_mm256_cvtepi32_pd(four), factor)));
+    }
+  }
   // The number of each lane's one set bit (below 2^26): the exponent of the
   // lane as a float, which holds it exactly.
   static V BitNumber(V one_bit) {

@@ -50,6 +50,25 @@ struct Avx512 {
   static V LowestBit(V a) {
     return _mm512_and_si512(a, _mm512_sub_epi32(_mm512_setzero_si512(), a));
   }
+  static V Greater(V a, V b) {
+    return _mm512_maskz_mov_epi32(_mm512_cmpgt_epi32_mask(a, b), _mm512_set1_epi32(-1));
+  }
+  static V Select(V mask, V a, V b) {
+    return _mm512_mask_blend_epi32(_mm512_test_epi32_mask(mask, mask), a, b);
+  }
+  static unsigned LaneBits(V mask) { return _mm512_test_epi32_mask(mask, mask); }
+  static void Ranks(V sum, V use_second, double read, double first, double second, double* rank) {
+    const __mmask16 which = _mm512_test_epi32_mask(use_second, use_second);
+    for (int half = 0; half < 2; ++half) {
+      const __m256i eight =
+          half == 0 ? _mm512_castsi512_si256(sum) : _mm512_extracti64x4_epi64(sum, 1);
+      const __m512d factor = _mm512_mask_blend_pd(static_cast<__mmask8>(which >> (8 * half)),
+                                                  _mm512_set1_pd(first), _mm512_set1_pd(second));
+      _mm512_storeu_pd(
+          rank + 8 * half,
+          _mm512_add_pd(_mm512_set1_pd(read), _mm512_mul_pd(_mm512_cvtepi32_pd(eight), factor)));
+    }
+  }
   static V BitNumber(V one_bit) {
     return _mm512_sub_epi32(_mm512_set1_epi32(31), _mm512_lzcnt_epi32(one_bit));
   }

@@ -41,6 +41,23 @@ struct WasmSimd {
     return wasm_v128_bitselect(b, a, wasm_i32x4_eq(a, wasm_i32x4_const_splat(0)));
   }
   static V LowestBit(V a) { return wasm_v128_and(a, wasm_i32x4_neg(a)); }
+  static V Greater(V a, V b) { return wasm_i32x4_gt(a, b); }
+  static V Select(V mask, V a, V b) { return wasm_v128_bitselect(b, a, mask); }
+  static unsigned LaneBits(V mask) { return wasm_i32x4_bitmask(mask); }
+  static void Ranks(V sum, V use_second, double read, double first, double second, double* rank) {
+    const V high_sum = wasm_i32x4_shuffle(sum, sum, 2, 3, 2, 3);
+    const V high_which = wasm_i32x4_shuffle(use_second, use_second, 2, 3, 2, 3);
+    const V sums[2] = {sum, high_sum};
+    const V which[2] = {use_second, high_which};
+    for (int half = 0; half < 2; ++half) {
+      const V factor = wasm_v128_bitselect(wasm_f64x2_splat(second), wasm_f64x2_splat(first),
+                                           wasm_i64x2_extend_low_i32x4(which[half]));
+      wasm_v128_store(
+          rank + 2 * half,
+          wasm_f64x2_add(wasm_f64x2_splat(read),
+                         wasm_f64x2_mul(wasm_f64x2_convert_low_i32x4(sums[half]), factor)));
+    }
+  }
   static V BitNumber(V one_bit) {
     return wasm_i32x4_sub(wasm_u32x4_shr(wasm_f32x4_convert_i32x4(one_bit), 23),
                           wasm_i32x4_const_splat(127));
