@@ -110,6 +110,9 @@ inline void SumColumns(const KeyMixer::MixedColumns& mixed,
   std::size_t reading = 0;
   for (std::size_t n = 0; n < Columns; ++n) {
     int sum = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 6
+#endif
     for (std::size_t i = 0; i < EarlyTrigrams; ++i) sum += text.trigrams[indices[i][n]];
     sums.early[n] = sum;
     sums.all[n] = sum;
