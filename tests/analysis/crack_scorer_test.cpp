@@ -1,63 +1,60 @@
-// The dictionary attack's two ways of judging pairs, sixteen at a time and
-// one by one, give every pair the same judgement.
+// The dictionary attack's ways of judging pairs, sixteen at a time on each
+// vector set and one by one, give every pair the same judgement.
+#include "crack_scorer.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <random>
+#include <cctype>
 #include <string>
+#include <tuple>
 
-#include "analysis_test_support.h"
-#include "crack_scorer.h"
-#include "tavlock/cipher.h"
+#include "column_cases.h"
 #include "tavlock/key_mixer.h"
 
 namespace {
 
-using tavlock::Alphabet;
 using tavlock::KeyMixer;
-using tavlock::analysis::internal::PairScorer;
+using tavlock::VectorSet;
 
-struct Text {
-  const char* name;
-  std::string plain;
-};
+class PairScorerColumns : public testing::TestWithParam<std::tuple<VectorSet, std::size_t>> {};
 
-// Prose (most pairs end after a few letters; the true one is scored in
-// full), a single period (no period to read on into), and an opening that
-// may be English in part (pairs read on into the next periods).
-TEST(PairScorerColumns, JudgeEveryPairAsTheOneByOneWay) {
-  const std::string& prose = analysis_test::Prose();
-  const std::array<Text, 3> texts = {{
-      {"prose", prose.substr(0, 400)},
-      {"one period", "The crossing took three hours."},
-      {"heading", "Re: Fwd: [PATCH v3 07/12] xfs: fix qgroup rbtree\n" + prose.substr(0, 300)},
-  }};
-  std::mt19937 rng(11);
-  tavlock::NullAlphabetLog log;
-  for (const Text& text : texts) {
-    const std::string true_key = "lantern";
-    const Alphabet true_prekey = tavlock::PreKeyAlphabet("harbor", log);
-    const PairScorer scorer(tavlock::EncipherText(text.plain, true_key, true_prekey.view(), log));
-    if (!scorer.JudgesColumns()) GTEST_SKIP() << "this processor judges pairs one by one";
-    std::size_t read_on = 0;
-    for (int trial = 0; trial < 200; ++trial) {
-      const std::string key =
-          trial % 10 == 0 ? true_key : analysis_test::RandomKey(rng, 1 + rng() % 14);
-      const KeyMixer mixer(key);
-      std::array<Alphabet, PairScorer::Columns> prekeys;
-      for (Alphabet& alphabet : prekeys) alphabet = analysis_test::RandomAlphabet(rng);
-      prekeys[rng() % prekeys.size()] = true_prekey;
-      std::array<PairScorer::Judgement, PairScorer::Columns> judgements;
-      scorer.JudgeColumns(mixer, prekeys, scorer.PrepareColumns(prekeys), judgements);
-      for (std::size_t n = 0; n < prekeys.size(); ++n) {
-        const PairScorer::Judgement want = scorer.Judge(mixer, prekeys[n]);
-        ASSERT_EQ(judgements[n].rank, want.rank) << text.name << ": " << key << " column " << n;
-        ASSERT_EQ(judgements[n].full, want.full) << text.name << ": " << key << " column " << n;
-        if (want.full || want.rank > -100 + PairScorer::MaybeThreshold / 1000.0) ++read_on;
-      }
-    }
-    EXPECT_GT(read_on, 0u) << text.name << ": no pair went past its first period's reading";
+TEST_P(PairScorerColumns, JudgeEveryPairAsTheOneByOneWay) {
+  const auto [set, text_index] = GetParam();
+  if (!KeyMixer::RunsColumns(set)) {
+    GTEST_SKIP() << "this processor (or build) does not run " << tavlock::VectorSetName(set);
   }
+  const column_cases::Text text = column_cases::Texts()[text_index];
+  const column_cases::Outcome outcome =
+      column_cases::Compare(column_cases::CipherOf(text), set,
+                            column_cases::Trials(11 + static_cast<unsigned>(text_index)));
+  EXPECT_EQ(outcome.differ, 0u) << text.name << ": first " << outcome.first_difference;
+  EXPECT_GT(outcome.read_on, 0u) << text.name << ": no pair went past its first period's reading";
+  if (text_index == 0) {
+    EXPECT_GT(outcome.full, 0u) << "the true pair was not scored in full";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetAndText, PairScorerColumns,
+                         testing::Combine(testing::Values(VectorSet::Avx2, VectorSet::Avx512),
+                                          testing::Range<std::size_t>(0, 3)),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char ch : tavlock::VectorSetName(std::get<0>(info.param))) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           }
+                           return name + "_Text" + std::to_string(std::get<1>(info.param));
+                         });
+
+// A scorer on a set this processor does not run judges one by one, and says
+// so: crack then never asks it for columns.
+TEST(PairScorerColumns, NoColumnsOnASetTheProcessorLacks) {
+  const column_cases::Text text = column_cases::Texts()[0];
+  const std::string cipher = column_cases::CipherOf(text);
+  EXPECT_FALSE(
+      tavlock::analysis::internal::PairScorer(cipher, VectorSet::WasmSimd).JudgesColumns());
+  EXPECT_FALSE(tavlock::analysis::internal::PairScorer(cipher, VectorSet::None).JudgesColumns());
+  // Nor for a text shorter than a period.
+  EXPECT_FALSE(tavlock::analysis::internal::PairScorer("Short text.").JudgesColumns());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // KeyMixer derives what MixAlphabet derives, from any alphabet, for every
 // key length, with one prepared key.
+#include "tavlock/key_mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "tavlock/cipher.h"
 #include "tavlock/cipher_rules.h"
@@ -49,13 +53,20 @@ TEST_P(KeyMixerByLength, DerivesWhatMixAlphabetDerives) {
   }
 }
 
-// Sixteen derivations at once give each column what Mix gives, and each
-// letter's place, read from the place bits by the letter's position in the
-// alphabet derived from.
-TEST_P(KeyMixerByLength, MixesColumnsAsItMixesOne) {
-  std::mt19937 rng(static_cast<unsigned>(100 + GetParam()));
+// Sixteen derivations at once, on each vector set, give each column what
+// Mix gives, and each letter's place, read from the place bits by the
+// letter's position in the alphabet derived from.
+class KeyMixerColumns : public testing::TestWithParam<std::tuple<tavlock::VectorSet, std::size_t>> {
+};
+
+TEST_P(KeyMixerColumns, MixesColumnsAsItMixesOne) {
+  const auto [set, length] = GetParam();
+  if (!KeyMixer::RunsColumns(set)) {
+    GTEST_SKIP() << "this processor (or build) does not run " << tavlock::VectorSetName(set);
+  }
+  std::mt19937 rng(static_cast<unsigned>(100 + length));
   for (int trial = 0; trial < 20; ++trial) {
-    const KeyMixer mixer(RandomKey(rng, GetParam()));
+    const KeyMixer mixer(RandomKey(rng, length));
     std::array<Alphabet, KeyMixer::Columns> from;
     for (Alphabet& alphabet : from) {
       std::string letters(tavlock::PlainAlphabet);
@@ -63,7 +74,7 @@ TEST_P(KeyMixerByLength, MixesColumnsAsItMixesOne) {
       alphabet = Alphabet(letters);
     }
     KeyMixer::MixedColumns mixed;
-    mixer.MixColumns(from, mixed);
+    mixer.MixColumns(from, mixed, set);
     for (std::size_t n = 0; n < KeyMixer::Columns; ++n) {
       std::array<std::uint8_t, tavlock::AlphabetSize> positions{};
       const Alphabet want = mixer.Mix(from[n], positions);
@@ -77,6 +88,32 @@ TEST_P(KeyMixerByLength, MixesColumnsAsItMixesOne) {
             << "column " << n << " position " << q;
       }
     }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetAndKeyLength, KeyMixerColumns,
+                         testing::Combine(testing::Values(tavlock::VectorSet::None,
+                                                          tavlock::VectorSet::Avx2,
+                                                          tavlock::VectorSet::Avx512),
+                                          testing::Range<std::size_t>(1, 31)),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char ch : tavlock::VectorSetName(std::get<0>(info.param))) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           }
+                           return name + "_" + std::to_string(std::get<1>(info.param));
+                         });
+
+// The widest set the processor runs is the one MixColumns takes.
+TEST(KeyMixerColumns, TakesTheWidestSetTheProcessorRuns) {
+  const tavlock::VectorSet widest = KeyMixer::ColumnVectorSet();
+  EXPECT_TRUE(KeyMixer::RunsColumns(widest));
+  EXPECT_TRUE(KeyMixer::RunsColumns(tavlock::VectorSet::None));
+  EXPECT_EQ(KeyMixer::ColumnsInVectors(), widest != tavlock::VectorSet::None);
+  if (KeyMixer::RunsColumns(tavlock::VectorSet::Avx512)) {
+    EXPECT_EQ(widest, tavlock::VectorSet::Avx512);
+  } else if (KeyMixer::RunsColumns(tavlock::VectorSet::Avx2)) {
+    EXPECT_EQ(widest, tavlock::VectorSet::Avx2);
   }
 }
 
