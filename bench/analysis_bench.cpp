@@ -23,6 +23,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "crack_scorer.h"
 #include "english_model.h"
 #include "openings.h"
@@ -103,6 +107,18 @@ Alphabet PrekeyAlphabet(const std::string& prekey) {
 }
 
 // ---- speed ----
+
+// The processors this process may run on (taskset narrows them), for the
+// scaling's thread counts.
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return std::max(1, CPU_COUNT(&allowed));
+  }
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -210,6 +226,43 @@ double PairDerivationRate(const std::vector<std::string>& keys,
   return best;
 }
 
+// Crack's inner loop alone, one thread: the pairs of every key with the
+// pre-keys judged sixteen at a time on the processor's column path, or one
+// by one.
+double JudgingRate(const std::string& cipher, const std::vector<std::string>& keys,
+                   const std::vector<std::string>& prekeys, bool columns) {
+  using internal::PairScorer;
+  const PairScorer scorer(cipher);
+  std::vector<Alphabet> alphabets;
+  for (const std::string& prekey : prekeys) alphabets.push_back(PrekeyAlphabet(prekey));
+  const std::size_t whole = alphabets.size() / PairScorer::Columns * PairScorer::Columns;
+  std::vector<PairScorer::ColumnPrekeys> prepared;
+  for (std::size_t begin = 0; begin < whole; begin += PairScorer::Columns) {
+    prepared.push_back(
+        scorer.PrepareColumns(std::span(alphabets).subspan(begin).first<PairScorer::Columns>()));
+  }
+  double sink = 0;
+  const auto start = Clock::now();
+  for (const std::string& key : keys) {
+    const KeyMixer mixer(key);
+    for (std::size_t begin = 0; begin < whole; begin += PairScorer::Columns) {
+      if (columns) {
+        std::array<PairScorer::Judgement, PairScorer::Columns> judgements;
+        scorer.JudgeColumns(mixer, std::span(alphabets).subspan(begin).first<PairScorer::Columns>(),
+                            prepared[begin / PairScorer::Columns], judgements);
+        sink += judgements[0].rank;
+      } else {
+        for (std::size_t n = begin; n < begin + PairScorer::Columns; ++n) {
+          sink += scorer.Judge(mixer, alphabets[n]).rank;
+        }
+      }
+    }
+  }
+  const double seconds = Seconds(start);
+  if (sink == 1) std::printf("  (%g)\n", sink);
+  return static_cast<double>(keys.size() * whole) / seconds;
+}
+
 double CrackRate(const std::string& cipher, const std::vector<std::string>& keys,
                  const std::vector<std::string>& prekeys, unsigned threads) {
   CrackOptions options;
@@ -221,8 +274,9 @@ double CrackRate(const std::string& cipher, const std::vector<std::string>& keys
 
 int Speed(const std::string& held_out) {
   std::mt19937 rng(1);
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  std::printf("processors: %u (shared with whatever else runs)\n", processors);
+  const unsigned processors = UsableProcessors();
+  std::printf("processors: %u (shared with whatever else runs); column path: %s\n", processors,
+              std::string(VectorSetName(KeyMixer::ColumnVectorSet())).c_str());
 
   std::printf("MixAlphabet, one thread:\n");
   const double mix_rate = MixAlphabetRate();
@@ -254,7 +308,18 @@ int Speed(const std::string& held_out) {
   std::printf(
       "KeyMixer::MixColumns (%s): %.2f x KeyMixer::Mix alphabets/s, median of 15 rounds side by "
       "side\n",
-      KeyMixer::ColumnsInVectors() ? "in vectors" : "one by one", Median(columns_to_mixer));
+      std::string(VectorSetName(KeyMixer::ColumnVectorSet())).c_str(), Median(columns_to_mixer));
+  if (KeyMixer::ColumnsInVectors()) {
+    std::vector<double> columns_to_pairs;
+    for (int round = 0; round < 15; ++round) {
+      columns_to_pairs.push_back(JudgingRate(cipher, keys, prekeys, true) /
+                                 JudgingRate(cipher, keys, prekeys, false));
+    }
+    std::printf(
+        "PairScorer::JudgeColumns (%s): %.2f x PairScorer::Judge pairs/s, the pairs judged one "
+        "by one as without the column path; median of 15 rounds side by side\n",
+        std::string(VectorSetName(KeyMixer::ColumnVectorSet())).c_str(), Median(columns_to_pairs));
+  }
   std::vector<double> to_mixer;
   std::vector<double> to_derivations;
   double one = 0;
@@ -272,37 +337,47 @@ int Speed(const std::string& held_out) {
       "of the same keys and pre-keys)\n",
       one, Median(to_mixer), Median(to_derivations));
 
-  // Each run gives every thread about 4 x 10^6 pairs: the same 8,000 keys,
-  // each with 512 pre-keys a thread, so that the setup before the threads
-  // start (cleaning the lists) weighs about the same. Each rate is set
-  // against a run of one thread over a thread's share made just before, the
-  // median of 3.
+  // Each run gives every thread the pairs one thread tries in about 1.2 s
+  // (from the rate above), as a user's long search keeps every thread busy
+  // for long: the same 8,000 keys, each with a thread's share of pre-keys,
+  // so that the setup before the threads start (cleaning the lists) weighs
+  // about the same. Each rate is set against a run of one thread over a
+  // thread's share made just before, the median of 3.
   std::vector<std::string> many_keys;
   for (int i = 0; i < 8000; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  const std::size_t share_prekeys = std::max<std::size_t>(
+      512, static_cast<std::size_t>(one * 1.2 / static_cast<double>(many_keys.size())) / 16 * 16);
   std::vector<std::string> many_prekeys;
-  for (unsigned i = 0; i < 512 * processors; ++i) {
+  for (std::size_t i = 0; i < share_prekeys * processors; ++i) {
     many_prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
   }
   std::printf(
-      "crack scaling (4 x 10^6 pairs a thread; median of 3 rounds against one thread beside "
-      "it):\n");
+      "crack scaling (%.2g pairs a thread, about 1.2 s of one thread; median of 3 rounds against "
+      "one thread beside it):\n",
+      static_cast<double>(share_prekeys * many_keys.size()));
   std::vector<unsigned> counts = {2, 4, 8};
   if (processors > 8) counts.push_back(processors);
-  const std::vector<std::string> share(many_prekeys.begin(), many_prekeys.begin() + 512);
+  const std::vector<std::string> share(
+      many_prekeys.begin(), many_prekeys.begin() + static_cast<std::ptrdiff_t>(share_prekeys));
   for (const unsigned threads : counts) {
     if (threads > processors) continue;
-    const std::vector<std::string> prekeys_for(many_prekeys.begin(),
-                                               many_prekeys.begin() + 512 * threads);
+    const std::vector<std::string> prekeys_for(
+        many_prekeys.begin(),
+        many_prekeys.begin() + static_cast<std::ptrdiff_t>(share_prekeys * threads));
     std::vector<double> of_linear;
+    std::vector<double> seconds;
     double rate = 0;
     for (int round = 0; round < 3; ++round) {
       const double one_thread = CrackRate(cipher, many_keys, share, 1);
       const double all_threads = CrackRate(cipher, many_keys, prekeys_for, threads);
       rate = std::max(rate, all_threads);
       of_linear.push_back(all_threads / (one_thread * threads));
+      seconds.push_back(static_cast<double>(share.size() * many_keys.size()) / one_thread);
     }
-    std::printf("  %2u threads: up to %.3g pairs/s, %.2f of linear\n", threads, rate,
-                Median(of_linear));
+    std::printf(
+        "  %2u threads: up to %.3g pairs/s, %.2f of linear (rounds of %.1f to %.1f s a thread)\n",
+        threads, rate, Median(of_linear), *std::min_element(seconds.begin(), seconds.end()),
+        *std::max_element(seconds.begin(), seconds.end()));
   }
 
   // Crib, offset unknown, over 100 kB of cipher text.

@@ -4,7 +4,8 @@
 //   - Encrypt of a 10 MiB file opened into the page (from the click to the
 //     status line), against tavlock-cli encrypt of the file;
 //   - the dictionary attack with one worker per processor, against
-//     tavlock-cli crack with as many threads;
+//     tavlock-cli crack with as many threads, and with one worker against
+//     one thread (on a shared machine the steadier of the two);
 //   - the longest task on the page's main thread during each, from the
 //     browser's long-task observer (tasks of 50 ms and more).
 //
@@ -15,7 +16,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { cliPath, openPage, startBrowser } from '../../tests/web/page_fixture.mjs';
+import { cliPath, openPage, pageUrl, startBrowser } from '../../tests/web/page_fixture.mjs';
 
 const EncryptRounds = 7;
 const CrackRounds = 3;
@@ -136,10 +137,10 @@ function firstWords(count) {
   return words.slice(0, count).join('\n') + '\n';
 }
 
-async function crackFigures(page, tasks, workers) {
+async function crackFigures(page, tasks, workers, keyCount) {
   const keys = path.join(dir, 'keys.txt');
   const prekeys = path.join(dir, 'prekeys.txt');
-  fs.writeFileSync(keys, firstWords(20000));
+  fs.writeFileSync(keys, firstWords(keyCount));
   fs.writeFileSync(prekeys, firstWords(10000));
   const cipher = path.join(dir, 'cipher.tvl');
   execFileSync(cliPath, ['encrypt', '-k', 'lantern', '-p', 'harbor', '-o', cipher],
@@ -170,7 +171,7 @@ async function crackFigures(page, tasks, workers) {
     inPage.push(await timeToStatus(page, 'CrackRun', 'CrackStatus', /^All /));
     longest = Math.max(longest, await tasks.longest());
   }
-  console.log(`Crack, ${pairs.toLocaleString('en-US')} pairs (20,000 keys x 10,000 pre-keys), ` +
+  console.log(`Crack, ${pairs.toLocaleString('en-US')} pairs (${keyCount.toLocaleString('en-US')} keys x 10,000 pre-keys), ` +
     `${workers} workers / threads, ${CrackRounds} alternating rounds: median (least to most)`);
   report(cli, inPage, (time) => `${(pairs / time / 1e6).toFixed(1)}M pairs/s`);
   console.log(`  longest main-thread task     ${longestTask(longest)}`);
@@ -182,7 +183,16 @@ try {
   const tasks = await watchLongTasks(page);
   const workers = await page.evaluate(() => navigator.hardwareConcurrency);
   await encryptFigures(page, tasks);
-  await crackFigures(page, tasks, workers);
+  await crackFigures(page, tasks, workers, 20000);
+  // The page sizes its pool by navigator.hardwareConcurrency: a page that
+  // reads 1 there runs one worker.
+  const single = await browser.context.newPage();
+  await single.addInitScript(() => {
+    Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 1 });
+  });
+  await single.goto(pageUrl);
+  await single.waitForFunction(() => document.getElementById('EngineStatus').textContent === '');
+  await crackFigures(single, await watchLongTasks(single), 1, 5000);
 } finally {
   await browser.close();
   fs.rmSync(dir, { recursive: true, force: true });
