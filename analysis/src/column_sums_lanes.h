@@ -35,7 +35,7 @@ inline void ColumnIndices(
   };
   V places[RekeyPeriod];
   for (std::size_t d = 0; d < text.distinct; ++d) {
-    const V where = Lanes::Load(prepared.where[d].data() + first);
+    const V where = Lanes::LoadWhere(prepared.where[d].data() + first);
     V place = Lanes::template MergeBitAt<0>(Lanes::Splat(0), raised[0], where);
     place = Lanes::template MergeBitAt<1>(place, raised[1], where);
     place = Lanes::template MergeBitAt<2>(place, raised[2], where);

@@ -87,6 +87,7 @@ struct Avx2 {
   // it: here the number itself, and the set moved up To bits, so that one
   // variable shift brings bit `where` to bit To.
   static std::uint32_t Where(unsigned bit) { return bit; }
+  static V LoadWhere(const std::uint8_t* at) { return LoadBytes(at); }
   template <int To>
   static V Raise(V bits) {
     return _mm256_slli_epi32(bits, To);

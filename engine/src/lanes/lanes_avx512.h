@@ -74,6 +74,7 @@ struct Avx512 {
   }
 
   static std::uint32_t Where(unsigned bit) { return bit; }
+  static V LoadWhere(const std::uint8_t* at) { return LoadBytes(at); }
   template <int To>
   static V Raise(V bits) {
     return _mm512_slli_epi32(bits, To);

@@ -64,6 +64,7 @@ struct WasmSimd {
   }
 
   static std::uint32_t Where(unsigned bit) { return 1u << bit; }
+  static V LoadWhere(const std::uint32_t* at) { return Load(at); }
   template <int To>
   static V Raise(V bits) {
     return bits;
