@@ -16,13 +16,18 @@ namespace tavlock::analysis::internal {
 // What the sums read of the cipher text, the same for every pair, and how
 // PairScorer::Settled settles a whole first period from them.
 struct ColumnText {
-  const std::uint8_t* distinct_at;  // [place]: which distinct letter it holds
-  std::size_t distinct;             // the first period's distinct letters
-  const std::int16_t* trigrams;     // clamped, in thousandths, by index
-  double read;                      // the rank of a pair not scored in full, less its mean
-  double all_inverse;               // a mean of all the period's trigrams, by its sum
-  double early_inverse;             // a mean of its first EarlyLetters - 2
-  bool one_period;                  // no period after the first to read on into
+  const std::uint8_t* distinct_at = nullptr;  // [place]: which distinct letter it holds
+  std::size_t distinct = 0;                   // the first period's distinct letters
+  const std::int16_t* trigrams = nullptr;     // clamped, in thousandths, by index
+  // The index's base, 26: read at run time, so that the compiler keeps the
+  // multiplies by it one step each rather than building each from three
+  // shifts and two adds (analysis_bench speed, "crack, one thread" on AVX2:
+  // 0.51 to 0.52 against 0.48 to 0.49 x KeyMixer::Mix calls/s).
+  std::uint32_t stride = 0;
+  double read = 0;           // the rank of a pair not scored in full, less its mean
+  double all_inverse = 0;    // a mean of all the period's trigrams, by its sum
+  double early_inverse = 0;  // a mean of its first EarlyLetters - 2
+  bool one_period = false;   // no period after the first to read on into
 };
 
 // The sums of each pair's first EarlyLetters - 2 trigrams and of all its

@@ -44,7 +44,7 @@ inline void ColumnIndices(
     places[d] =
         Lanes::Sub(Lanes::template MergeBitAt<4>(place, raised[4], where), Lanes::Splat('A'));
   }
-  const V size = Lanes::Splat(AlphabetSize);
+  const V size = Lanes::Splat(text.stride);
   V before_last = Lanes::Splat(0);  // the plain letter two back, by 26
   V last = Lanes::Splat(0);         // the last two, as a trigram index's first two
 #if defined(__GNUC__)
