@@ -55,6 +55,11 @@ pass_bench=$build_dir/web-wasm/bench/web
 if [[ -f $pass_bench/pass_bench.js ]]; then
   step "the pass in WebAssembly (node)" node "$here/../bench/web/pass_bench.mjs" "$pass_bench"
 fi
+# Crack's inner loop in the page's WebAssembly: its column path against one
+# pair at a time, under node.
+if [[ -f $pass_bench/judge_bench.js ]]; then
+  step "crack's pairs in WebAssembly (node)" node "$pass_bench/judge_bench.js"
+fi
 
 # The page in Chromium against tavlock-cli: Encrypt of 10 MB, the dictionary
 # attack on every processor, and the longest main-thread task of each.

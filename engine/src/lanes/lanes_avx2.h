@@ -63,7 +63,7 @@ struct Avx2 {
   // and the sum each rounded, as plain double arithmetic without a fused
   // multiply-add gives them.
   static void Ranks(V sum, V use_second, double read, double first, double second, double* rank) {
-    for (int half = 0; half < 2; ++half) {
+    for (std::size_t half = 0; half < 2; ++half) {
       const __m128i four =
           half == 0 ? _mm256_castsi256_si128(sum) : _mm256_extracti128_si256(sum, 1);
       const __m128i which =

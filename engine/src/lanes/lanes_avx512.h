@@ -59,7 +59,7 @@ struct Avx512 {
   static unsigned LaneBits(V mask) { return _mm512_test_epi32_mask(mask, mask); }
   static void Ranks(V sum, V use_second, double read, double first, double second, double* rank) {
     const __mmask16 which = _mm512_test_epi32_mask(use_second, use_second);
-    for (int half = 0; half < 2; ++half) {
+    for (std::size_t half = 0; half < 2; ++half) {
       const __m256i eight =
           half == 0 ? _mm512_castsi512_si256(sum) : _mm512_extracti64x4_epi64(sum, 1);
       const __m512d factor = _mm512_mask_blend_pd(static_cast<__mmask8>(which >> (8 * half)),

@@ -49,7 +49,7 @@ struct WasmSimd {
     const V high_which = wasm_i32x4_shuffle(use_second, use_second, 2, 3, 2, 3);
     const V sums[2] = {sum, high_sum};
     const V which[2] = {use_second, high_which};
-    for (int half = 0; half < 2; ++half) {
+    for (std::size_t half = 0; half < 2; ++half) {
       const V factor = wasm_v128_bitselect(wasm_f64x2_splat(second), wasm_f64x2_splat(first),
                                            wasm_i64x2_extend_low_i32x4(which[half]));
       wasm_v128_store(
