@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <tuple>
 
@@ -36,14 +35,7 @@ TEST_P(PairScorerColumns, JudgeEveryPairAsTheOneByOneWay) {
 
 INSTANTIATE_TEST_SUITE_P(EverySetAndText, PairScorerColumns,
                          testing::Combine(testing::Values(VectorSet::Avx2, VectorSet::Avx512),
-                                          testing::Range<std::size_t>(0, 3)),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char ch : tavlock::VectorSetName(std::get<0>(info.param))) {
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           }
-                           return name + "_Text" + std::to_string(std::get<1>(info.param));
-                         });
+                                          testing::Range<std::size_t>(0, 3)));
 
 // A scorer on a set this processor does not run judges one by one, and says
 // so: crack then never asks it for columns.
