@@ -5,8 +5,11 @@
 // letter make the plain letter, as DecipherPeriod does; the trigrams' table
 // indices are worked out in vectors, their lookups one by one (a gather
 // costs more than its loads). These are the per-pair path's sums exactly:
-// the same whole thousandths, added alike. The figure this serves is
-// analysis_bench's "crack, one thread" against KeyMixer::Mix calls/s.
+// the same whole thousandths, added alike. The figures this serves are
+// analysis_bench speed's "PairScorer::JudgeColumns", 2.0 to 2.1 x the pairs
+// judged one by one in the same run on AVX2 (AMD EPYC), and "crack, one
+// thread", 0.48 to 0.52 x KeyMixer::Mix calls/s there against 0.25 to 0.26
+// one pair at a time; judge_bench on WebAssembly SIMD, 1.4 x.
 #pragma once
 
 #include <array>

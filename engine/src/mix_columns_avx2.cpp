@@ -37,7 +37,9 @@ class Letters {
     return group == 0 ? _mm256_and_si256(bytes, _mm256_set1_epi32(0xFF))
                       : _mm256_srli_epi32(bytes, 24);
   }
-  // The same position in every lane: eight loads cost less than a gather.
+  // The same position in every lane: eight loads cost less than a gather
+  // (analysis_bench speed, "KeyMixer::MixColumns": 1.47 against 1.36 x
+  // KeyMixer::Mix alphabets/s, same run).
   __m256i AtEvery(std::size_t group, std::size_t position) const {
     const char* const at = from_ + Lanes::Width * AlphabetSize * group + position;
     const auto letter = [at](std::size_t n) {

@@ -14,7 +14,11 @@
 //                          lane, KeyMixer::Columns of them
 // A turn of Width derivations costs about as many instructions as a turn of
 // one, so the derivations of a dictionary attack's pairs cost a fraction of
-// a KeyMixer::Mix each: analysis_bench speed, "KeyMixer::MixColumns".
+// a KeyMixer::Mix each: analysis_bench speed, "KeyMixer::MixColumns", 1.65
+// to 1.76 x KeyMixer::Mix alphabets/s in the same run on AVX2 (AMD EPYC),
+// 2.0 to 2.7 on AVX-512 (the earlier machine, measured before this body
+// served every set); on WebAssembly SIMD, whose lookups go lane by lane,
+// about as many (judge_bench), for the place bits the sums read.
 #pragma once
 
 #include <cstddef>

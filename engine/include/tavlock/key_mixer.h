@@ -52,13 +52,14 @@ class KeyMixer {
   // derivations running in the lanes of vectors, turn by turn; where the
   // processor has none of those sets, one after another.
   void MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out) const;
-  // The same on `set`, which this processor must run (RunsColumns); on
-  // VectorSet::None, one after another, the way the others are checked
-  // against.
+  // The same on `set`; on VectorSet::None, or on a set this processor does
+  // not run (RunsColumns), one after another, the way the others are
+  // checked against.
   void MixColumns(std::span<const Alphabet, Columns> from, MixedColumns& out, VectorSet set) const;
   // The widest set this processor runs MixColumns on (AVX-512, AVX2 or
   // WebAssembly SIMD), probed once; VectorSet::None where it runs none.
   [[nodiscard]] static VectorSet ColumnVectorSet();
+  // Whether this processor, and this build, runs MixColumns on `set`.
   [[nodiscard]] static bool RunsColumns(VectorSet set);
   // Whether MixColumns runs in vectors on this processor.
   [[nodiscard]] static bool ColumnsInVectors();
