@@ -272,6 +272,51 @@ double CrackRate(const std::string& cipher, const std::vector<std::string>& keys
   return static_cast<double>(result.pairs_tried) / Seconds(start);
 }
 
+// Each run gives every thread the pairs one thread tries in about 1.2 s
+// (at `one`, one thread's rate), as a user's long search keeps every thread
+// busy for long: the same 8,000 keys, each with a thread's share of
+// pre-keys, so that the setup before the threads start (cleaning the lists)
+// weighs about the same. Each rate is set against a run of one thread over
+// a thread's share made just before, the median of 3.
+void CrackScaling(const std::string& cipher, double one, unsigned processors, std::mt19937& rng) {
+  std::vector<std::string> many_keys;
+  for (int i = 0; i < 8000; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
+  const std::size_t share_prekeys = std::max<std::size_t>(
+      512, static_cast<std::size_t>(one * 1.2 / static_cast<double>(many_keys.size())) / 16 * 16);
+  std::vector<std::string> many_prekeys;
+  for (std::size_t i = 0; i < share_prekeys * processors; ++i) {
+    many_prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
+  }
+  std::printf(
+      "crack scaling (%.2g pairs a thread, about 1.2 s of one thread; median of 3 rounds against "
+      "one thread beside it):\n",
+      static_cast<double>(share_prekeys * many_keys.size()));
+  std::vector<unsigned> counts = {2, 4, 8};
+  if (processors > 8) counts.push_back(processors);
+  const std::vector<std::string> share(
+      many_prekeys.begin(), many_prekeys.begin() + static_cast<std::ptrdiff_t>(share_prekeys));
+  for (const unsigned threads : counts) {
+    if (threads > processors) continue;
+    const std::vector<std::string> prekeys_for(
+        many_prekeys.begin(),
+        many_prekeys.begin() + static_cast<std::ptrdiff_t>(share_prekeys * threads));
+    std::vector<double> of_linear;
+    std::vector<double> seconds;
+    double rate = 0;
+    for (int round = 0; round < 3; ++round) {
+      const double one_thread = CrackRate(cipher, many_keys, share, 1);
+      const double all_threads = CrackRate(cipher, many_keys, prekeys_for, threads);
+      rate = std::max(rate, all_threads);
+      of_linear.push_back(all_threads / (one_thread * threads));
+      seconds.push_back(static_cast<double>(share.size() * many_keys.size()) / one_thread);
+    }
+    std::printf(
+        "  %2u threads: up to %.3g pairs/s, %.2f of linear (rounds of %.1f to %.1f s a thread)\n",
+        threads, rate, Median(of_linear), *std::min_element(seconds.begin(), seconds.end()),
+        *std::max_element(seconds.begin(), seconds.end()));
+  }
+}
+
 int Speed(const std::string& held_out) {
   std::mt19937 rng(1);
   const unsigned processors = UsableProcessors();
@@ -337,48 +382,7 @@ int Speed(const std::string& held_out) {
       "of the same keys and pre-keys)\n",
       one, Median(to_mixer), Median(to_derivations));
 
-  // Each run gives every thread the pairs one thread tries in about 1.2 s
-  // (from the rate above), as a user's long search keeps every thread busy
-  // for long: the same 8,000 keys, each with a thread's share of pre-keys,
-  // so that the setup before the threads start (cleaning the lists) weighs
-  // about the same. Each rate is set against a run of one thread over a
-  // thread's share made just before, the median of 3.
-  std::vector<std::string> many_keys;
-  for (int i = 0; i < 8000; ++i) many_keys.push_back(RandomKey(rng, 4 + rng() % 8));
-  const std::size_t share_prekeys = std::max<std::size_t>(
-      512, static_cast<std::size_t>(one * 1.2 / static_cast<double>(many_keys.size())) / 16 * 16);
-  std::vector<std::string> many_prekeys;
-  for (std::size_t i = 0; i < share_prekeys * processors; ++i) {
-    many_prekeys.push_back(RandomKey(rng, 4 + rng() % 8));
-  }
-  std::printf(
-      "crack scaling (%.2g pairs a thread, about 1.2 s of one thread; median of 3 rounds against "
-      "one thread beside it):\n",
-      static_cast<double>(share_prekeys * many_keys.size()));
-  std::vector<unsigned> counts = {2, 4, 8};
-  if (processors > 8) counts.push_back(processors);
-  const std::vector<std::string> share(
-      many_prekeys.begin(), many_prekeys.begin() + static_cast<std::ptrdiff_t>(share_prekeys));
-  for (const unsigned threads : counts) {
-    if (threads > processors) continue;
-    const std::vector<std::string> prekeys_for(
-        many_prekeys.begin(),
-        many_prekeys.begin() + static_cast<std::ptrdiff_t>(share_prekeys * threads));
-    std::vector<double> of_linear;
-    std::vector<double> seconds;
-    double rate = 0;
-    for (int round = 0; round < 3; ++round) {
-      const double one_thread = CrackRate(cipher, many_keys, share, 1);
-      const double all_threads = CrackRate(cipher, many_keys, prekeys_for, threads);
-      rate = std::max(rate, all_threads);
-      of_linear.push_back(all_threads / (one_thread * threads));
-      seconds.push_back(static_cast<double>(share.size() * many_keys.size()) / one_thread);
-    }
-    std::printf(
-        "  %2u threads: up to %.3g pairs/s, %.2f of linear (rounds of %.1f to %.1f s a thread)\n",
-        threads, rate, Median(of_linear), *std::min_element(seconds.begin(), seconds.end()),
-        *std::max_element(seconds.begin(), seconds.end()));
-  }
+  CrackScaling(cipher, one, processors, rng);
 
   // Crib, offset unknown, over 100 kB of cipher text.
   std::string text = held_out.substr(0, 100000);
