@@ -23,6 +23,10 @@ class UsageFailure : public std::runtime_error {
 // The reader of an output has gone away: the run ends quietly.
 class BrokenPipe {};
 
+// A refusal that cannot be told: standard error leads into a file the run
+// reads, which the message would change. Exit status 1, nothing written.
+class UntoldFailure {};
+
 // Throws RunFailure with "what: <the system's message for error>".
 [[noreturn]] void ThrowSystemError(std::string_view what, int error);
 

@@ -104,6 +104,14 @@ void CheckFiles(const RunFiles& files) {
     sources.push_back({use.role, from_stdin ? "standard input" : use.path,
                        from_stdin ? IdOfDescriptor(STDIN_FILENO) : IdOfPath(use.path)});
   }
+  // Standard error onto a file read: any message, this refusal's too, would
+  // land in it.
+  if (const std::optional<FileId> messages = IdOfDescriptor(STDERR_FILENO);
+      messages && messages->regular) {
+    for (const Source& source : sources) {
+      if (source.id == messages) throw UntoldFailure();
+    }
+  }
   if (on_standard_input.size() > 1) {
     std::string held;
     for (std::size_t i = 0; i < on_standard_input.size(); ++i) {
@@ -121,8 +129,14 @@ void CheckFiles(const RunFiles& files) {
     for (const Destination& destination : destinations) {
       if (destination.id != source.id) continue;
       if (destination.fd) {
-        // Only the input is still being read while the run writes.
-        if (source.role == FileRole::Input && !TrailsReading(destination, files)) {
+        // A descriptor the shell opened onto a file read: only the input,
+        // rewritten as it is read, can survive it; a key, a list or a
+        // part would be overwritten once read, or appended to.
+        if (source.role != FileRole::Input) {
+          throw RunFailure(Cat({Printable(source.name), ": ", RoleOf(destination.role).file,
+                                " cannot be written over ", RoleOf(source.role).file}));
+        }
+        if (!TrailsReading(destination, files)) {
           throw RunFailure(Cat({Printable(source.name), ": input file is output file"}));
         }
         continue;

@@ -99,14 +99,19 @@ class RunFiles {
 };
 
 // Refuses, before anything is read or written, the runs that would lose a
-// file: a file written over one the run reads (the output may replace the
-// input where the run allows it, the input being read whole before the
-// output is put in place), two files
-// written into one, standard input read twice, and output appended to its
-// own input, which would grow until the disk is full. Files are compared by
-// what they are (device and inode, links followed), never by how they are
-// spelled. Throws UsageFailure, or RunFailure for an output the shell has
-// already opened onto the input.
+// file: a file written over one the run reads, by any route (a path, a
+// descriptor the shell opened, such as `1<> FILE` or `>> FILE`, or a path
+// naming one, as /dev/stdout or /dev/fd/3 do), two files written into one,
+// standard input read twice, and output appended to its own input, which
+// would grow until the disk is full. The output may replace the input where
+// the run allows it, the input being read whole before the output is put in
+// place, and a cipher pass may write over its input through a descriptor
+// from the input's start, each chunk where it was read. Files are compared
+// by what they are (device and inode, links followed), never by how they
+// are spelled; devices, pipes and terminals are never refused. Throws
+// UsageFailure, or RunFailure for an output the shell has already opened
+// onto a file read, or UntoldFailure when standard error itself leads into
+// one.
 void CheckFiles(const RunFiles& files);
 
 // The output can only be written in place (no temporary file can stand

@@ -26,6 +26,8 @@ int RunCommand(const Command& command) {
     return ExitFailure;
   } catch (const BrokenPipe&) {
     return ExitFailure;
+  } catch (const UntoldFailure&) {
+    return ExitFailure;
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
     return ExitFailure;
