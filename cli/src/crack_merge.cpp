@@ -2,6 +2,7 @@
 // crack --node I/N --json, read back and merged into the whole search's
 // result, printed as a single run prints it.
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "json_reader.h"
 #include "report_layout.h"
 #include "tavlock/analysis/crack.h"
+#include "tavlock/analysis/english.h"
+#include "tavlock/cipher.h"
 #include "tavlock/cli/printable.h"
 #include "text_join.h"
 #include "text_output.h"
@@ -82,9 +85,19 @@ class PartReader {
     result.pairs_tried = Whole(*json, "pairs_tried");
     result.pairs_total = Whole(*json, "pairs_total");
     result.pairs_in_search = Whole(*json, "pairs_in_search");
+    if (result.pairs_tried > result.pairs_total || result.pairs_total > result.pairs_in_search) {
+      Refuse("its counts of pairs do not add up");
+    }
     result.cancelled = !Flag(*json, "complete");
     result.scored_letters = Whole(*json, "scored_letters");
+    report.scored_text = Text(*json, "scored_text");
+    if (result.scored_letters > analysis::CrackScoredLetters ||
+        report.scored_text.size() != result.scored_letters ||
+        CleanKey(report.scored_text).size() != report.scored_text.size()) {
+      Refuse("its scored letters are not letters of a text crack scores");
+    }
     result.top = Whole(*json, "top");
+    if (result.top < 1) Refuse("its \"top\" is 0");
     const std::string& search = Text(*json, "search");
     const auto [end, parse_error] =
         std::from_chars(search.data(), search.data() + search.size(), result.search, 16);
@@ -94,23 +107,71 @@ class PartReader {
     const JsonValue::Array* candidates = Member(*json, "candidates").array();
     if (candidates == nullptr) Refuse("\"candidates\" is not a list");
     if (candidates->size() > result.top) Refuse("more candidates than its \"top\"");
+    if (candidates->size() > result.pairs_tried) Refuse("more candidates than pairs tried");
     for (const JsonValue& entry : *candidates) {
       if (entry.object() == nullptr) Refuse("a candidate is not an object");
+      const std::size_t rank = result.candidates.size() + 1;
+      if (Whole(entry, "rank") != rank) Refuse("its candidates are not ranked from 1 in order");
       analysis::CrackCandidate candidate;
       candidate.prekey = Text(entry, "prekey");
       candidate.key = Text(entry, "key");
+      if (candidate.key.empty() || CleanKey(candidate.key) != candidate.key ||
+          CleanKey(candidate.prekey) != candidate.prekey) {
+        Refuse(Cat({"the keys of candidate ", Number(rank), " are not keys as crack cleans them"}));
+      }
       candidate.score = Real(entry, "score");
       candidate.rank = Real(entry, "search_score");
       candidate.prekey_index = Index(entry, "prekey_entry");
       candidate.key_index = Index(entry, "key_entry");
-      result.candidates.push_back(std::move(candidate));
       report.plain_starts.push_back(
           {Text(entry, "plaintext_start"), Flag(entry, "plaintext_continues")});
+      CheckCandidate(report, candidate, rank);
+      result.candidates.push_back(std::move(candidate));
     }
     return report;
   }
 
  private:
+  // A candidate's figures against what the English model can give and what
+  // its own keys give on the letters scored: a part cannot claim a score
+  // its pair does not reach.
+  void CheckCandidate(const CrackReport& report, const analysis::CrackCandidate& candidate,
+                      std::size_t rank) const {
+    const analysis::CrackResult& result = report.result;
+    const std::string pair =
+        Cat({"candidate ", Number(rank), " (pre-key ",
+             candidate.prekey.empty() ? "none" : candidate.prekey, ", key ", candidate.key, ")"});
+    const double floor = analysis::EnglishScoreFloor();
+    if (!(candidate.score >= floor && candidate.score <= 0)) {
+      Refuse(Cat({"the score of ", pair, " is not a score English can give"}));
+    }
+    // Ranked by its score, or below every score when only read in part.
+    if (candidate.rank != candidate.score && !(candidate.rank < floor)) {
+      Refuse(Cat({"the search score of ", pair, " is neither its score nor below every score"}));
+    }
+    if (!result.candidates.empty() && result.candidates.back().score < candidate.score) {
+      Refuse(Cat({pair, " scores above the candidate before it"}));
+    }
+    if (candidate.key_index >= result.pairs_in_search ||
+        candidate.prekey_index >= result.pairs_in_search / (candidate.key_index + 1ull)) {
+      Refuse(Cat({"the list entries of ", pair, " lie beyond the search's pairs"}));
+    }
+    NullAlphabetLog discard;
+    const std::string plain =
+        DecipherText(report.scored_text, candidate.key,
+                     PreKeyAlphabet(candidate.prekey, discard).view(), discard);
+    if (std::abs(analysis::EnglishScore(plain) - candidate.score) > 1e-9) {
+      Refuse(Cat({pair, " does not score ", Fixed(candidate.score, 3), " on the letters scored"}));
+    }
+    // The plain text shown is the pair's own.
+    const std::string shown = CleanKey(report.plain_starts.back().text);
+    const std::string letters = CleanKey(plain);
+    const std::size_t common = std::min(shown.size(), letters.size());
+    if (shown.compare(0, common, letters, 0, common) != 0) {
+      Refuse(Cat({"the plain text of ", pair, " is not what its keys decipher"}));
+    }
+  }
+
   std::string name_;
 };
 
@@ -125,7 +186,8 @@ void RunCrackMerge(const Command& command) {
   for (const std::string& path : command.operands) {
     Part part;
     part.name = path == "-" ? "standard input" : path;
-    part.report = PartReader(part.name).Read(ReadBounded(path, {kLongestPartFile, "a part's results"}));
+    part.report =
+        PartReader(part.name).Read(ReadBounded(path, {kLongestPartFile, "a part's results"}));
     // A part given twice is named by its files, which the search cannot do.
     for (const Part& other : parts) {
       const analysis::CrackResult& a = other.report.result;
@@ -137,6 +199,12 @@ void RunCrackMerge(const Command& command) {
             Cat({Printable(other.name), " and ", Printable(part.name), " are both part ",
                  std::to_string(b.part.index + 1), " of ", std::to_string(b.part.count)}));
       }
+    }
+    // The search's name covers its letters; a part edited apart from it
+    // is of no search.
+    if (!parts.empty() && parts.front().report.scored_text != part.report.scored_text) {
+      throw RunFailure(Cat({Printable(parts.front().name), " and ", Printable(part.name),
+                            " were not scored on the same letters"}));
     }
     parts.push_back(std::move(part));
   }
@@ -150,6 +218,12 @@ void RunCrackMerge(const Command& command) {
   } catch (const analysis::CrackMergeError& error) {
     throw RunFailure(Cat({"cannot merge the parts: ", error.what()}));
   }
+  if (merged.result.pairs_total != merged.result.pairs_in_search) {
+    throw RunFailure(
+        Cat({"cannot merge the parts: their pairs add up to ", Count(merged.result.pairs_total),
+             ", not the search's ", Count(merged.result.pairs_in_search)}));
+  }
+  merged.scored_text = parts.front().report.scored_text;
   // Each pair is in one part only: its plain text's start comes from there.
   for (const analysis::CrackCandidate& candidate : merged.result.candidates) {
     CrackPlainStart start;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "report_layout.h"
+#include "tavlock/cipher_rules.h"
 #include "tavlock/cli/printable.h"
 #include "text_join.h"
 
@@ -114,6 +115,15 @@ CrackPlainStart PlainStartOf(std::string_view text, bool more) {
   return {std::string(text.substr(0, end)), more || end < text.size()};
 }
 
+std::string ScoredText(std::string_view text, std::uint64_t count) {
+  std::string letters;
+  for (const char ch : text) {
+    if (letters.size() == count) break;
+    if (LetterNumber(ch) >= 0) letters += ch;
+  }
+  return letters;
+}
+
 std::optional<double> SolvedScoreOf(const analysis::CrackResult& result) {
   const double score = analysis::CrackSolvedScore(result.scored_letters, result.pairs_in_search);
   if (!std::isfinite(score)) return std::nullopt;
@@ -162,7 +172,7 @@ void PrintCrackTable(TextOutput& out, const CrackReport& report, std::size_t wid
       const analysis::CrackCandidate& candidate = candidates[i];
       const CrackPlainStart& start = report.plain_starts[i];
       row(Number(i + 1), Fixed(candidate.score, 3),
-          candidate.prekey.empty() ? "-" : candidate.prekey, candidate.key,
+          candidate.prekey.empty() ? "-" : Printable(candidate.prekey), Printable(candidate.key),
           OneLineExcerpt(start.text, excerpt_width, start.continues));
       out.Spill();
     }
@@ -180,8 +190,9 @@ void PrintCrackJson(TextOutput& out, const CrackReport& report) {
       << R"(,"pairs_total":)" << Number(result.pairs_total) << R"(,"pairs_in_search":)"
       << Number(result.pairs_in_search) << R"(,"part":)" << Number(result.part.index + 1)
       << R"(,"parts":)" << Number(result.part.count) << R"(,"search":")" << Hex(result.search)
-      << R"(","scored_letters":)" << Number(result.scored_letters) << R"(,"top":)"
-      << Number(result.top) << R"(,"candidates":[)";
+      << R"(","scored_letters":)" << Number(result.scored_letters) << R"(,"scored_text":)"
+      << JsonString(report.scored_text) << R"(,"top":)" << Number(result.top)
+      << R"(,"candidates":[)";
   for (std::size_t i = 0; i < result.candidates.size(); ++i) {
     const analysis::CrackCandidate& candidate = result.candidates[i];
     const CrackPlainStart& start = report.plain_starts[i];

@@ -25,7 +25,13 @@ struct CrackPlainStart {
 struct CrackReport {
   analysis::CrackResult result;
   std::vector<CrackPlainStart> plain_starts;  // one per candidate, in order
+  // The cipher text's letters the pairs were scored on, so that a merge can
+  // score each part's pairs again.
+  std::string scored_text;
 };
+
+// The first `count` ASCII letters of `text`.
+std::string ScoredText(std::string_view text, std::uint64_t count);
 
 // The first kPlainStartBytes of `text` or fewer, cut where a UTF-8
 // character ends (or at any byte where none does); `continues` when `text`,

@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "analysis_test_support.h"
+#include "tavlock/analysis/crib.h"
+#include "tavlock/analysis/english.h"
 #include "tavlock/analysis/key_patterns.h"
+#include "tavlock/cipher_rules.h"
 
 namespace {
 
@@ -181,7 +186,8 @@ TEST_F(CrackFixture, MergingRefusesPartsMissingRepeatedOrOfAnotherSearch) {
   EXPECT_TRUE(some.cancelled);
   EXPECT_EQ(some.pairs_tried, parts[0].pairs_tried + parts[2].pairs_tried);
   EXPECT_FALSE(MergeFinishedParts(parts).cancelled);
-  EXPECT_THROW((void)MergeFinishedParts(std::vector<CrackResult>{parts[1], other}), CrackMergeError);
+  EXPECT_THROW((void)MergeFinishedParts(std::vector<CrackResult>{parts[1], other}),
+               CrackMergeError);
   options.part = {4, 4};
   EXPECT_THROW((void)Crack(cipher_, keys_, prekeys_, options), std::invalid_argument);
 }
@@ -262,8 +268,8 @@ TEST(CleanWordList, DropsThePossessivesOfOtherEntriesOnly) {
   // "Aaron's\r" is a possessive of Aaron even with its CR, as "Zeus's" is of
   // the Zeus after it; "o'clock", "Xerxes's" and "abbot's" have no stem in
   // the list.
-  const std::vector<std::string> entries = {"Aaron's\r", "Aaron", "o'clock", "Xerxes's",
-                                            "zeuss",     "Zeus's", "Zeus", "abbot's"};
+  const std::vector<std::string> entries = {"Aaron's\r", "Aaron",  "o'clock", "Xerxes's",
+                                            "zeuss",     "Zeus's", "Zeus",    "abbot's"};
   EXPECT_EQ(CleanWordList(entries),
             (std::vector<std::string>{"aaron", "oclock", "xerxess", "zeuss", "zeus", "abbots"}));
 }
@@ -279,5 +285,114 @@ TEST(CleanCandidates, DropsLetterlessEntriesAndDuplicatesAfterCleaning) {
       Crack("Some cipher text here", entries, std::vector<std::string>{"", "x"});
   EXPECT_EQ(with_empty.pairs_total, 6u);
 }
+
+// The search's name, which a merge trusts to tell its parts apart: whatever
+// makes two searches differ changes it (both lists and where one ends, the
+// text as far as it is scored, the candidates kept), and nothing else does.
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::vector<std::string> prekeys;
+  std::string text;  // "" for the base text
+  std::size_t top;
+  CrackPart part;
+  bool same;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class CrackSearchName : public testing::TestWithParam<SearchCase> {
+ protected:
+  static std::string Text() {
+    tavlock::NullAlphabetLog log;
+    return tavlock::EncipherText(analysis_test::Prose().substr(0, 300), "ab",
+                                 tavlock::PlainAlphabet, log);
+  }
+};
+
+TEST_P(CrackSearchName, ChangesWithWhatMakesTheSearch) {
+  const SearchCase& c = GetParam();
+  const std::string base_text = Text();
+  ASSERT_GT(analysis_test::LettersOf(base_text).size(), CrackScoredLetters + 20);
+  CrackOptions options;
+  options.top = 10;
+  const std::uint64_t base = Crack(base_text, std::vector<std::string>{"ab", "c"},
+                                   std::vector<std::string>{"x", "yz"}, options)
+                                 .search;
+  options.top = c.top;
+  options.part = c.part;
+  const std::uint64_t other =
+      Crack(c.text.empty() ? base_text : c.text, c.keys, c.prekeys, options).search;
+  EXPECT_EQ(other == base, c.same);
+}
+
+// The base text with its byte at `at` replaced.
+std::string BaseWith(std::size_t at, char ch) {
+  tavlock::NullAlphabetLog log;
+  std::string text = tavlock::EncipherText(analysis_test::Prose().substr(0, 300), "ab",
+                                           tavlock::PlainAlphabet, log);
+  text[at] = ch;
+  return text;
+}
+
+// Where the base text's last scored letter ends.
+std::size_t ScoredEnd() {
+  tavlock::NullAlphabetLog log;
+  const std::string text = tavlock::EncipherText(analysis_test::Prose().substr(0, 300), "ab",
+                                                 tavlock::PlainAlphabet, log);
+  std::size_t letters = 0;
+  std::size_t end = 0;
+  while (letters < CrackScoredLetters) letters += tavlock::LetterNumber(text[end++]) >= 0;
+  return end;
+}
+
+const std::vector<std::string> kKeys = {"ab", "c"};
+const std::vector<std::string> kPrekeys = {"x", "yz"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Crack, CrackSearchName,
+    testing::Values(
+        SearchCase{"TheSameSearch", kKeys, kPrekeys, "", 10, {}, true},
+        SearchCase{"KeysSpelledOtherwise", {"AB", "a-b", "c"}, {"X", "yz", "x"}, "", 10, {}, true},
+        SearchCase{"AnotherPart", kKeys, kPrekeys, "", 10, {1, 2}, true},
+        SearchCase{"TextBeyondTheScoredLetters",
+                   kKeys,
+                   kPrekeys,
+                   BaseWith(ScoredEnd() + 1, 'Q'),
+                   10,
+                   {},
+                   true},
+        SearchCase{"KeysCutElsewhere", {"a", "bc"}, kPrekeys, "", 10, {}, false},
+        SearchCase{"ListsCutElsewhere", {"ab", "c", "x"}, {"yz"}, "", 10, {}, false},
+        SearchCase{"ListsSwapped", kPrekeys, kKeys, "", 10, {}, false},
+        SearchCase{"AnotherTop", kKeys, kPrekeys, "", 11, {}, false},
+        SearchCase{"ALetterChanged", kKeys, kPrekeys, BaseWith(0, 'Q'), 10, {}, false},
+        SearchCase{
+            "PunctuationChanged", kKeys, kPrekeys, BaseWith(ScoredEnd() - 2, '#'), 10, {}, false},
+        SearchCase{
+            "FewerLetters", kKeys, kPrekeys, BaseWith(0, '1').substr(0, 120), 10, {}, false}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// The score that counts as solved is where the chance model says random
+// letters reach it once in 10,000 searches of the search's size, and never
+// below -5.5.
+class CrackSolvedBound : public testing::TestWithParam<std::tuple<std::uint64_t, std::uint64_t>> {};
+
+TEST_P(CrackSolvedBound, IsWhereChanceFallsBelowOneInTenThousandSearches) {
+  const auto [letters, pairs] = GetParam();
+  const double needed = CrackSolvedScore(letters, pairs);
+  const double chance = RandomLettersLog10Chance(letters, needed) + std::log10(double(pairs));
+  if (needed > CribConfirmingScore) {
+    EXPECT_NEAR(chance, -4, 1e-9) << needed;
+  } else {
+    EXPECT_EQ(needed, CribConfirmingScore);
+    EXPECT_LE(chance, -4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crack, CrackSolvedBound,
+                         testing::Combine(testing::Values<std::uint64_t>(25, 35, 50, 100, 200),
+                                          testing::Values<std::uint64_t>(1, 12'000, 10'000'000,
+                                                                         10'000'000'000)));
 
 }  // namespace

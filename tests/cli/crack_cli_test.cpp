@@ -324,21 +324,34 @@ TEST_F(CrackTest, DefaultListLeavesOutPossessives) {
 // ---------------------------------------------------------------------------
 // Parts of one search and their merge.
 
-class CrackParts : public CrackTest, public ::testing::WithParamInterface<int> {};
+// Parts and the candidates kept (--top).
+using PartsCase = std::tuple<int, int>;
+
+class CrackParts : public CrackTest, public ::testing::WithParamInterface<PartsCase> {};
 
 // Every pair is in one part: with --top as large as the search, the union
 // of the parts' candidates is the single run's; merged, the parts print
-// exactly what the single run prints, table and JSON.
+// exactly what the single run prints, table and JSON, and with a smaller
+// --top no more rows than it, though each part keeps as many.
 TEST_P(CrackParts, UniteIntoTheSingleRun) {
-  const int parts = GetParam();
+  const auto [parts, top] = GetParam();
   Write("few-keys.txt", Decoys(25, 12) + "lantern\n");
-  const Args search{"crack", "--keys", "few-keys.txt", "--prekeys", "prekeys.txt", "--top", "300"};
+  // Every pair kept, or a few of 810 pairs in two blocks, which two parts
+  // take one each.
+  const bool every_pair = top == 300;
+  const Args search{"crack",
+                    "--keys",
+                    every_pair ? "few-keys.txt" : "keys.txt",
+                    "--prekeys",
+                    "prekeys.txt",
+                    "--top",
+                    std::to_string(top)};
   Args single_args = search;
   single_args.insert(single_args.end(), {"--json", "cipher.txt"});
   const ProcessResult single = Run(single_args);
   ASSERT_TRUE(single.Exited(0)) << single.err;
   const Json whole = JsonOf(single);
-  ASSERT_EQ(whole["candidates"].Array().size(), whole["pairs_in_search"].Number());
+  if (every_pair) ASSERT_EQ(whole["candidates"].Array().size(), whole["pairs_in_search"].Number());
 
   std::multiset<std::string> united;
   Args merge{"crack", "--merge"};
@@ -363,7 +376,11 @@ TEST_P(CrackParts, UniteIntoTheSingleRun) {
   for (const Json& candidate : whole["candidates"].Array()) {
     expected.insert(candidate["prekey"].String() + "/" + candidate["key"].String());
   }
-  EXPECT_EQ(united, expected);
+  if (every_pair) {
+    EXPECT_EQ(united, expected);
+  } else if (parts > 1) {
+    EXPECT_GT(united.size(), expected.size()) << "the parts keep more than the merge may show";
+  }
 
   std::reverse(merge.begin() + 2, merge.end());  // in any order
   Args merge_json = merge;
@@ -376,10 +393,52 @@ TEST_P(CrackParts, UniteIntoTheSingleRun) {
   const ProcessResult merged_table = Run(merge);
   ASSERT_TRUE(merged_table.Exited(0)) << merged_table.err;
   EXPECT_EQ(merged_table.out, Run(single_table).out);
+  EXPECT_EQ(Rows(merged_table.out).size(), std::min<std::size_t>(top, united.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crack, CrackParts, ::testing::Range(1, 8),
-                         [](const auto& info) { return std::to_string(info.param) + "Parts"; });
+INSTANTIATE_TEST_SUITE_P(Crack, CrackParts,
+                         ::testing::Combine(::testing::Range(1, 8), ::testing::Values(300, 3)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "PartsTop" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// Whatever escapes a JSON writer chooses, a part reads back as the same
+// part: "\/", "\u0800", a surrogate pair, an escaped letter.
+TEST_F(CrackTest, MergeReadsAPartWhateverItsEscapes) {
+  Write("marked.txt", "\xe0\xa0\x80/\xf0\x9f\x98\x80 " + Read("cipher.txt").value_or(""));
+  Args merge{"crack", "--merge"};
+  Args escaped{"crack", "--merge"};
+  for (const char* node : {"1/2", "2/2"}) {
+    const ProcessResult part = Run({"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt",
+                                    "--node", node, "--json", "marked.txt"});
+    ASSERT_TRUE(part.Exited(0)) << part.err;
+    const std::string name = std::string(node, 1);
+    Write(name + ".json", part.out);
+    std::string text = part.out;
+    for (const auto& [raw, escape] : std::vector<std::pair<std::string, std::string>>{
+             {"\xe0\xa0\x80", "\\u0800"},
+             {"/", "\\/"},
+             {"\xf0\x9f\x98\x80", "\\ud83d\\ude00"},
+             {"\"prekey\":\"h", "\"prekey\":\"\\u0068"}}) {
+      for (std::size_t at = text.find(raw); at != std::string::npos;
+           at = text.find(raw, at + escape.size())) {
+        text.replace(at, raw.size(), escape);
+      }
+    }
+    ASSERT_NE(text.find("\\u0800\\/\\ud83d\\ude00 "), std::string::npos) << text;
+    Write(name + "-escaped.json", text);
+    merge.push_back(name + ".json");
+    escaped.push_back(name + "-escaped.json");
+  }
+  const ProcessResult plain = Run(merge);
+  ASSERT_TRUE(plain.Exited(0)) << plain.err;
+  EXPECT_NE(plain.out.find("\xe0\xa0\x80/\xf0\x9f\x98\x80 The lighthouse"), std::string::npos)
+      << plain.out;
+  const ProcessResult read_back = Run(escaped);
+  EXPECT_TRUE(read_back.Exited(0)) << read_back.err;
+  EXPECT_EQ(read_back.out, plain.out);
+}
 
 // A part that finds nothing English exits 0: the merge gives the verdict,
 // with a single run's exit status.
@@ -399,10 +458,39 @@ TEST_F(CrackTest, MergeGivesTheVerdict) {
   EXPECT_TRUE(merged.err.starts_with("tavlock-cli: no pair reads as English")) << merged.err;
 }
 
+// A part's text edited: the first `from` after `after` becomes `to`.
+std::string Edited(std::string text, std::string_view after, std::string_view from,
+                   std::string_view to) {
+  const std::size_t start = text.find(after);
+  const std::size_t at = start == std::string::npos ? start : text.find(from, start);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The part with the first value of member `name` replaced by `value`.
+std::string WithValue(std::string text, const std::string& name, std::string_view value) {
+  const std::size_t at = text.find("\"" + name + "\":") + name.size() + 3;
+  text.replace(at, text.find_first_of(",}", at) - at, value);
+  return text;
+}
+
+// The number after `name` in a part, and the part with it changed by `by`.
+std::uint64_t NumberOf(const std::string& text, const std::string& name) {
+  return std::stoull(text.substr(text.find(name) + name.size()));
+}
+std::string Shifted(std::string text, const std::string& name, std::int64_t by) {
+  const std::string old = std::to_string(NumberOf(text, name));
+  const std::string shifted = std::to_string(static_cast<std::int64_t>(NumberOf(text, name)) + by);
+  return Edited(std::move(text), name, name + old, name + shifted);
+}
+
 struct MergeRefusal {
   const char* name;
   std::vector<std::string> files;  // of the parts written below
   std::string message;
+  // forged.json: a part written below as an editor or a forger changed it.
+  const char* forged_from = "1.json";
+  std::string (*forge)(const std::string& part) = nullptr;
 };
 
 class CrackMergeRefusal : public CrackTest, public ::testing::WithParamInterface<MergeRefusal> {};
@@ -425,6 +513,12 @@ TEST_P(CrackMergeRefusal, NamesWhatIsWrong) {
   Write("3-interrupted.json", interrupted);
   Write("text.json", R"({"solved":true})");
   Write("broken.json", R"({"part":1,)");
+  if (GetParam().forge != nullptr) {
+    const std::string original = Read(GetParam().forged_from).value_or("");
+    const std::string forged = GetParam().forge(original);
+    ASSERT_NE(forged, original) << "the edit found nothing to change";
+    Write("forged.json", forged);
+  }
 
   Args args{"crack", "--merge"};
   args.insert(args.end(), GetParam().files.begin(), GetParam().files.end());
@@ -432,6 +526,13 @@ TEST_P(CrackMergeRefusal, NamesWhatIsWrong) {
   ExpectOneLineError(result, 1);
   EXPECT_EQ(result.err, "tavlock-cli: " + GetParam().message + "\n");
 }
+
+// What names a part as not crack's own.
+std::string NotAPart(std::string_view why) {
+  return "forged.json: not the --json result of a crack part (" + std::string(why) + ")";
+}
+
+const std::vector<std::string> kForgedFirst = {"forged.json", "2.json", "3.json"};
 
 INSTANTIATE_TEST_SUITE_P(
     Crack, CrackMergeRefusal,
@@ -458,7 +559,131 @@ INSTANTIATE_TEST_SUITE_P(
         MergeRefusal{"NotJson",
                      {"broken.json"},
                      "broken.json: not the --json result of a crack part (not JSON: a "
-                     "member's name expected at byte 11)"}),
+                     "member's name expected at byte 11)"},
+        // Counts a finished search cannot have.
+        MergeRefusal{
+            "PairsTriedCutDown", kForgedFirst, "cannot merge the parts: part 1 of 3 did not finish",
+            "1.json",
+            [](const std::string& part) { return Shifted(part, R"("pairs_tried":)", -1); }},
+        MergeRefusal{
+            "PairsShortOfTheSearch", kForgedFirst,
+            "cannot merge the parts: their pairs add up to 809, not the search's 810", "1.json",
+            [](const std::string& part) {
+              return Shifted(Shifted(part, R"("pairs_tried":)", -1), R"("pairs_total":)", -1);
+            }},
+        MergeRefusal{"PairsBeyondTheSearch", kForgedFirst,
+                     NotAPart("its counts of pairs do not add up"), "1.json",
+                     [](const std::string& part) {
+                       return Shifted(Shifted(part, R"("pairs_tried":)", 1000), R"("pairs_total":)",
+                                      1000);
+                     }},
+        MergeRefusal{"MoreCandidatesThanTop", kForgedFirst,
+                     NotAPart("more candidates than its \"top\""), "1.json",
+                     [](const std::string& part) {
+                       return Edited(part, R"("top":)", R"("top":10)", R"("top":2)");
+                     }},
+        MergeRefusal{"MoreCandidatesThanPairsTried", kForgedFirst,
+                     NotAPart("more candidates than pairs tried"), "1.json",
+                     [](const std::string& part) {
+                       return WithValue(WithValue(part, "pairs_tried", "1"), "pairs_total", "1");
+                     }},
+        // Candidates a search cannot give.
+        MergeRefusal{"RankFromZero", kForgedFirst,
+                     NotAPart("its candidates are not ranked from 1 in order"), "1.json",
+                     [](const std::string& part) {
+                       return Edited(part, R"("candidates":)", R"("rank":1,)", R"("rank":0,)");
+                     }},
+        MergeRefusal{"ScoreAboveZero", kForgedFirst,
+                     NotAPart("the score of candidate 1 (pre-key harbour, key lantern) is not a "
+                              "score English can give"),
+                     "1.json",
+                     [](const std::string& part) { return WithValue(part, "score", "1e308"); }},
+        MergeRefusal{"ScoreRaised", kForgedFirst,
+                     NotAPart("candidate 1 (pre-key harbour, key lantern) does not score -3.000 on "
+                              "the letters scored"),
+                     "1.json",
+                     [](const std::string& part) {
+                       return WithValue(WithValue(part, "score", "-3.0"), "search_score", "-3.0");
+                     }},
+        MergeRefusal{"SearchScoreRaised", kForgedFirst,
+                     NotAPart("the search score of candidate 1 (pre-key harbour, key lantern) is "
+                              "neither its score nor below every score"),
+                     "1.json",
+                     [](const std::string& part) { return WithValue(part, "search_score", "-4"); }},
+        MergeRefusal{"KeyWithControls", kForgedFirst,
+                     NotAPart("the keys of candidate 1 are not keys as crack cleans them"),
+                     "1.json",
+                     [](const std::string& part) {
+                       return Edited(part, R"("rank":1,)", R"("key":"lantern")",
+                                     R"("key":"lan\u001b[2Jtern")");
+                     }},
+        MergeRefusal{
+            "PrekeyInCapitals", kForgedFirst,
+            NotAPart("the keys of candidate 1 are not keys as crack cleans them"), "1.json",
+            [](const std::string& part) {
+              return Edited(part, R"("rank":1,)", R"("prekey":"harbour")", R"("prekey":"Harbour")");
+            }},
+        MergeRefusal{"EntryZero", kForgedFirst, NotAPart("\"prekey_entry\" is out of range"),
+                     "1.json",
+                     [](const std::string& part) { return WithValue(part, "prekey_entry", "0"); }},
+        MergeRefusal{"PlainTextEdited", kForgedFirst,
+                     NotAPart("the plain text of candidate 1 (pre-key harbour, key lantern) is not "
+                              "what its keys decipher"),
+                     "1.json",
+                     [](const std::string& part) {
+                       return Edited(part, R"("rank":1,)", R"("plaintext_start":"The)",
+                                     R"("plaintext_start":"Thy)");
+                     }},
+        MergeRefusal{"ScoredTextEdited", kForgedFirst,
+                     NotAPart("candidate 1 (pre-key harbour, key lantern) does not score -4.218 on "
+                              "the letters scored"),
+                     "1.json",
+                     [](const std::string& part) {
+                       std::string forged = part;
+                       const std::size_t at = forged.find(R"("scored_text":")") + 15;
+                       forged[at + 1] = forged[at + 1] == 'a' ? 'b' : 'a';
+                       return forged;
+                     }},
+        MergeRefusal{"ScoredTextCut", kForgedFirst,
+                     NotAPart("its scored letters are not letters of a text crack scores"),
+                     "1.json",
+                     [](const std::string& part) {
+                       return Edited(part, R"("scored_text":")", R"("scored_text":")",
+                                     R"("scored_text":"1)");
+                     }},
+        MergeRefusal{"ScoredTextOfAnEmptyPartEdited",
+                     {"1.json", "2.json", "forged.json"},
+                     "1.json and forged.json were not scored on the same letters",
+                     "3.json",
+                     [](const std::string& part) {
+                       std::string forged = part;
+                       const std::size_t at = forged.find(R"("scored_text":")") + 15;
+                       forged[at] = forged[at] == 'a' ? 'b' : 'a';
+                       return forged;
+                     }},
+        // What the reader takes as JSON, and no more.
+        MergeRefusal{"PartAsADecimal", kForgedFirst, NotAPart("\"part\" is not a count"), "1.json",
+                     [](const std::string& part) { return WithValue(part, "part", "1.0"); }},
+        MergeRefusal{"SearchIdCut", kForgedFirst,
+                     NotAPart("\"search\" is not 16 hexadecimal digits"), "1.json",
+                     [](const std::string& part) {
+                       return WithValue(part, "search", "\"0123456789abcde\"");
+                     }},
+        MergeRefusal{
+            "FourBillionParts", kForgedFirst, NotAPart("its part is out of range"), "1.json",
+            [](const std::string& part) { return WithValue(part, "parts", "4000000000"); }},
+        MergeRefusal{
+            "RawControlCharacter", kForgedFirst,
+            NotAPart("not JSON: a control character in a string at byte 11"), "1.json",
+            [](const std::string& part) { return "{\"note\":\"\x1f\"," + part.substr(1); }},
+        MergeRefusal{
+            "BrokenSurrogatePair", kForgedFirst, NotAPart("not JSON: a bad \\u escape at byte 22"),
+            "1.json",
+            [](const std::string& part) { return R"({"note":"\ud800\u0041",)" + part.substr(1); }},
+        MergeRefusal{
+            "LoneLowSurrogate", kForgedFirst, NotAPart("not JSON: a bad \\u escape at byte 16"),
+            "1.json",
+            [](const std::string& part) { return R"({"note":"\udc00",)" + part.substr(1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
