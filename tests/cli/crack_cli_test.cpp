@@ -162,6 +162,120 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"NotSolvedJson", "wrong-prekeys.txt", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first line says what the search found and no more: too few letters
+// to tell, a part's own finding, a part with no pair; the JSON gives null
+// for a score none reaches, and whether the plain text goes on.
+struct VerdictLineCase {
+  const char* name;
+  Args args;
+  int status;
+  std::vector<std::string> pieces;  // in the output, in order
+  std::string message;              // on standard error, "" for none
+};
+
+class CrackVerdictLine : public CrackTest, public ::testing::WithParamInterface<VerdictLineCase> {};
+
+TEST_P(CrackVerdictLine, SaysWhatTheSearchFound) {
+  Write("short.txt", Encipher("The lighthouse keeper kept.\n", "lantern", "harbour"));
+  const ProcessResult result = Run(GetParam().args);
+  EXPECT_TRUE(result.Exited(GetParam().status)) << result.exit_code << " " << result.err;
+  EXPECT_EQ(result.err,
+            GetParam().message.empty() ? "" : "tavlock-cli: " + GetParam().message + "\n");
+  // Each piece in order, however the lines are wrapped.
+  std::string unwrapped = result.out;
+  std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+  std::size_t at = 0;
+  for (const std::string& piece : GetParam().pieces) {
+    at = unwrapped.find(piece, at);
+    EXPECT_NE(at, std::string::npos) << "no \"" << piece << "\" in order:\n" << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crack, CrackVerdictLine,
+    ::testing::Values(
+        VerdictLineCase{"TooFewLetters",
+                        {"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "short.txt"},
+                        1,
+                        {"No pair reads as English: the text has too few letters (23) to tell "
+                         "English from chance.",
+                         "Pairs tried: 810 of 810.", "Score: the mean log10 probability"},
+                        "no pair reads as English: 23 letters are too few to tell English from "
+                        "chance"},
+        VerdictLineCase{
+            "TooFewLettersJson",
+            {"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--json", "short.txt"},
+            1,
+            {R"({"solved":false,"solved_score":null,"complete":true,)"},
+            "no pair reads as English: 23 letters are too few to tell English from chance"},
+        VerdictLineCase{"PartSolved",
+                        {"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--node", "1/2",
+                         "cipher.txt"},
+                        0,
+                        {"Solved: the best pair of part 1 of 2 reads as English (score -4.218, "
+                         "-5.500 needed).",
+                         "Pairs tried: 510 of 510 in part 1 of 2 (810 in the search)."},
+                        ""},
+        VerdictLineCase{"PartWithoutEnglish",
+                        {"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--node", "2/2",
+                         "cipher.txt"},
+                        0,
+                        {"No pair of part 2 of 2 reads as English: the best scores -",
+                         "Pairs tried: 300 of 300 in part 2 of 2 (810 in the search)."},
+                        ""},
+        VerdictLineCase{"EmptyPart",
+                        {"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--node", "3/3",
+                         "cipher.txt"},
+                        0,
+                        {"No pair was tried in part 3 of 3.",
+                         "Pairs tried: 0 of 0 in part 3 of 3 (810 in the search)."},
+                        ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whether the plain text goes on past the start a report keeps: a text
+// shown whole does not, one longer does, and so does a text still coming
+// down a pipe when the letters scored have come.
+struct ContinuesCase {
+  const char* name;
+  const char* script;  // "$0" is the tool
+  bool continues;
+};
+
+class CrackPlainTextContinues : public CrackTest,
+                                public ::testing::WithParamInterface<ContinuesCase> {};
+
+TEST_P(CrackPlainTextContinues, SaysWhetherThePlainTextGoesOn) {
+  // 200 letters and a line break: the whole text is what is scored.
+  std::string letters = kPlain;
+  std::erase_if(letters, [](char ch) { return tavlock::CleanKey(std::string(1, ch)).empty(); });
+  Write("letters.txt", Encipher(letters.substr(0, 200) + "\n", "lantern", "harbour"));
+  Write("long.txt", Read("cipher.txt").value_or(""));
+  ProcessOptions options;
+  options.working_directory = dir_.string();
+  const ProcessResult result =
+      clitest::RunProcess("/bin/sh", {"-c", GetParam().script, TAVLOCK_CLI_PATH}, options);
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  const Json json = JsonOf(result);
+  ASSERT_FALSE(json["candidates"].Array().empty());
+  for (const Json& candidate : json["candidates"].Array()) {
+    EXPECT_EQ(candidate["plaintext_continues"].Bool(), GetParam().continues);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crack, CrackPlainTextContinues,
+    ::testing::Values(
+        ContinuesCase{"ShownWhole",
+                      "\"$0\" crack --keys keys.txt --prekeys prekeys.txt --json letters.txt",
+                      false},
+        ContinuesCase{"Longer",
+                      "\"$0\" crack --keys keys.txt --prekeys prekeys.txt --json long.txt", true},
+        ContinuesCase{"StillComingDownAPipe",
+                      "{ cat letters.txt; sleep 1; echo more; } | \"$0\" crack --keys keys.txt "
+                      "--prekeys prekeys.txt --json",
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // The ranking and its table.
 
@@ -255,21 +369,63 @@ TEST_F(CrackTest, ColumnsLineUpWithinEightyColumns) {
   EXPECT_TRUE(rows[8].starts_with("   9  ")) << rows[8];
 }
 
-// JSON carries the text's bytes as JSON escapes them, not as \x escapes.
-TEST_F(CrackTest, JsonEscapesTheTextsBytes) {
-  Write("cipher-nul.txt",
-        Encipher(std::string("\x01\x1b[2J\0 ", 7) + kPlain, "lantern", "harbour"));
-  const ProcessResult result =
-      Run({"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--json", "cipher-nul.txt"});
-  ASSERT_TRUE(result.Exited(0)) << result.err;
-  EXPECT_NE(result.out.find(R"("plaintext_start":"\u0001\u001b[2J\u0000 The lighthouse)"),
-            std::string::npos)
-      << result.out;
+// JSON carries the text's bytes as JSON escapes them, not as \x escapes:
+// every control byte and DEL as \u00XX, each byte that is not part of a
+// UTF-8 character (overlong, a surrogate, past U+10FFFF, cut off at the
+// text's end) as U+FFFD, characters as they are; the table escapes them.
+struct EscapeCase {
+  const char* name;
+  std::string before;  // bytes before the letter, and after it
+  std::string after;
+  std::string json;   // in the best pair's "plaintext_start"
+  std::string table;  // in the table's excerpt; "" for the same as the JSON
+};
+
+class CrackJsonEscapes : public CrackTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(CrackJsonEscapes, CarryTheTextsBytes) {
+  const EscapeCase& c = GetParam();
+  // Short enough that the plain text's start holds it whole.
+  const std::string body = kPlain.substr(0, 120);
+  Write("bytes.txt", Encipher(c.before + body + c.after, "lantern", "harbour"));
+  const ProcessResult result = Run({"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt",
+                                    "--top", "1", "--json", "bytes.txt"});
+  ASSERT_TRUE(result.Exited(0) || result.Exited(1)) << result.err;
+  ASSERT_TRUE(ParseJson(result.out)) << result.out;
+  const std::size_t start = result.out.find(R"("plaintext_start":")");
+  ASSERT_NE(start, std::string::npos) << result.out;
+  const std::string value =
+      result.out.substr(start, result.out.find(R"(","plaintext_continues")") - start);
+  EXPECT_NE(value.find(c.json), std::string::npos) << value;
+  EXPECT_TRUE(value.ends_with(c.after.empty() ? std::string() : c.json)) << value;
   const ProcessResult table =
-      Run({"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "cipher-nul.txt"});
-  EXPECT_NE(table.out.find(R"(\x01\x1b[2J\x00 The lighthouse)"), std::string::npos) << table.out;
+      Run({"crack", "--keys", "keys.txt", "--prekeys", "prekeys.txt", "--top", "1", "bytes.txt"});
+  if (!c.table.empty()) {
+    EXPECT_NE(table.out.find(c.table), std::string::npos) << table.out;
+  }
   EXPECT_EQ(table.out.find('\x1b'), std::string::npos) << "a control byte reached the terminal";
+  EXPECT_EQ(table.out.find('\x7f'), std::string::npos) << "DEL reached the terminal";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Crack, CrackJsonEscapes,
+    ::testing::Values(EscapeCase{"ControlsAndNul", std::string("\x01\x1b[2J\0 ", 7), "",
+                                 R"("plaintext_start":"\u0001\u001b[2J\u0000 )",
+                                 R"(\x01\x1b[2J\x00 )"},
+                      EscapeCase{"UnitSeparatorAndDel", "\x1f\x7f ", "",
+                                 R"("plaintext_start":"\u001f\u007f )", R"(\x1f\x7f )"},
+                      EscapeCase{"QuoteBackslashAndBlanks", "\"\\\t\r\n", "",
+                                 R"("plaintext_start":"\"\\\t\r\n)", ""},
+                      EscapeCase{"Characters", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 ", "",
+                                 "\"plaintext_start\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 ", ""},
+                      EscapeCase{"Overlong", "\xc0\xaf\xe0\x80\xaf ", "",
+                                 R"("plaintext_start":"\ufffd\ufffd\ufffd\ufffd\ufffd )", ""},
+                      EscapeCase{"Surrogate", "\xed\xa0\x80 ", "",
+                                 R"("plaintext_start":"\ufffd\ufffd\ufffd )", ""},
+                      EscapeCase{"PastTheLastCharacter", "\xf4\x90\x80\x80 ", "",
+                                 R"("plaintext_start":"\ufffd\ufffd\ufffd\ufffd )", ""},
+                      EscapeCase{"CutAtTheEnd", "", "\xe2\x82", R"(\ufffd\ufffd)", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // -o receives the whole plain text, read as it is deciphered past the part
 // that was scored.

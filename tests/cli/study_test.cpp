@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -529,11 +530,22 @@ bool BlocksInterrupt(pid_t pid) {
 }
 
 // Ctrl+C during a long search: the best candidates so far are printed, and
-// the tool then dies of the signal, as an interrupted program should.
-TEST_F(StudyTest, CrackPrintsTheBestSoFarOnCtrlC) {
+// the tool then dies of the signal, as an interrupted program should. The
+// first line says what was found so far and no more: the planted pair,
+// in the search's first block, is found at once.
+struct InterruptCase {
+  const char* name;
+  std::string keys_first;  // the lists' first entries
+  std::string prekeys_first;
+  std::string verdict;  // the first line's end
+};
+
+class CrackInterrupted : public StudyTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(CrackInterrupted, PrintsTheBestSoFarOnCtrlC) {
   Write("cipher.txt", Encipher(kPlain, "lantern", "harbour"));
-  Write("keys.txt", Decoys(20000, 6));
-  Write("prekeys.txt", Decoys(20000, 7));
+  Write("keys.txt", GetParam().keys_first + Decoys(20000, 6));
+  Write("prekeys.txt", GetParam().prekeys_first + Decoys(20000, 7));
   const std::string out = PathOf("stdout.txt");
   const std::string err = PathOf("stderr.txt");
 
@@ -570,11 +582,24 @@ TEST_F(StudyTest, CrackPrintsTheBestSoFarOnCtrlC) {
       << "exit status " << WEXITSTATUS(status) << ": " << Read("stderr.txt").value_or("");
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   const std::string printed = Read("stdout.txt").value_or("");
+  EXPECT_TRUE(printed.starts_with("Interrupted after ")) << printed;
+  std::string first = printed.substr(0, printed.find("\nrank "));
+  std::replace(first.begin(), first.end(), '\n', ' ');
+  EXPECT_TRUE(first.ends_with(" pairs: " + GetParam().verdict)) << first;
   EXPECT_NE(printed.find("\nrank "), std::string::npos) << printed;
   EXPECT_NE(printed.find("\n   4  "), std::string::npos) << printed;
+  EXPECT_NE(printed.find(", interrupted.\n"), std::string::npos) << printed;
   const std::string message = Read("stderr.txt").value_or("");
   EXPECT_TRUE(message.starts_with("tavlock-cli: interrupted after ")) << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, CrackInterrupted,
+    ::testing::Values(
+        InterruptCase{"PlantedPairFound", "lantern\n", "harbour\n",
+                      "the best so far reads as English (score -4.218, -5.500 needed)."},
+        InterruptCase{"NothingEnglishYet", "", "", "none so far reads as English."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // On a terminal, crack reports its progress on standard error, rewriting one
 // line, and erases it when it ends.
