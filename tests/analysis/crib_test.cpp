@@ -354,6 +354,77 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CribShortKeys,
                          testing::Combine(testing::Values<std::size_t>(1, 2, 3),
                                           testing::Values<std::size_t>(25, 35)));
 
+// The search of every short key misses none: from exactly one known period
+// (the rest of the text chooses), every key of one and two letters, and of
+// three letters every first two letters with a third, each over one of a few
+// texts, is found, or one equivalent to it. A case for each first letter.
+class CribEveryShortKey : public testing::TestWithParam<char> {};
+
+TEST_P(CribEveryShortKey, IsFoundFromOnePeriod) {
+  struct Text {
+    std::uint64_t offset;  // a period's first letter
+    const char* prekey;
+  };
+  constexpr Text Texts[] = {{200, "ferry"}, {500, ""}, {775, "Harbour"}};
+  const std::string& plain = analysis_test::Prose();
+  const std::string letters = analysis_test::LettersOf(plain);
+  std::mt19937 rng(static_cast<unsigned>(GetParam()));
+  std::vector<std::string> keys = {std::string(1, GetParam())};
+  for (char second = 'a'; second <= 'z'; ++second) {
+    keys.push_back({GetParam(), second});
+    keys.push_back({GetParam(), second, static_cast<char>('a' + rng() % 26)});
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& key = keys[i];
+    const Text& text = Texts[i % std::size(Texts)];
+    const std::string cipher = Encipher(plain, key, text.prekey);
+    const std::string crib = letters.substr(text.offset, 25);
+    CribQuery query = Query(cipher, crib, text.offset);
+    query.longest_searched_key = static_cast<unsigned>(key.size());
+    query.threads = 1;
+    const CribResult result = SolveCrib(query);
+    ASSERT_TRUE(result.solution) << key << " at " << text.offset << ": " << NoKeyReason(result);
+    EXPECT_TRUE(EquivalentKeys(result.solution->key, key))
+        << key << " at " << text.offset << ": " << result.solution->key;
+    EXPECT_EQ(result.search.longest_exhaustive, key.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLetters, CribEveryShortKey, testing::Range('a', char('z' + 1)),
+                         [](const testing::TestParamInfo<char>& info) {
+                           return std::string(1, info.param);
+                         });
+
+// Every entry of a key list is tried, on each side of the boundary between
+// the list's blocks of work, and counted once among the keys that fit: with
+// the neighbours' crib letters pinning the key, only it fits.
+class CribListBlocks : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CribListBlocks, TryEveryEntryAndCountTheFittingOnce) {
+  const std::size_t place = GetParam();
+  std::mt19937 rng(11);
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < 2100; ++i) words.push_back(analysis_test::RandomKey(rng, 9));
+  words[place] = "blackbird";
+  const std::string& plain = analysis_test::Prose();
+  const std::string cipher = Encipher(plain, "blackbird", "harbour");
+  // A whole period and 10 letters of the next.
+  const std::string crib = analysis_test::LettersOf(plain).substr(200, 35);
+  CribQuery query = Query(cipher, crib, 200);
+  query.longest_searched_key = 1;
+  query.key_words = words;
+  const CribResult result = SolveCrib(query);
+  ASSERT_TRUE(result.solution) << "entry " << place;
+  EXPECT_EQ(result.solution->key_words, std::vector<std::string>{"blackbird"});
+  // The whole list from each alphabet the period leaves.
+  EXPECT_GE(result.search.list_keys, words.size());
+  EXPECT_EQ(result.search.list_keys % words.size(), 0u);
+  EXPECT_EQ(result.search.fitting_keys, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CribListBlocks,
+                         testing::Values<std::size_t>(0, 1022, 1023, 1024, 1025, 2047, 2048, 2099));
+
 // A crib that covers one whole period and 18 letters of the next leaves the
 // key open: keys found from the whole period fit the crib but decipher the
 // rest of the text as random letters, and the true key (7 letters) is

@@ -231,7 +231,8 @@ TEST_F(CribCliTest, FourLettersBeforeTheCribCountInItsScore) {
 // A crib of one whole period and three letters of the next leaves the key
 // open: a key the search finds needs enough letters outside the crib to be
 // told from the wrong ones. With exactly as many as a search of this size
-// needs, it is confirmed; with too few, the refusal gives both figures.
+// needs, it is confirmed, unless they do not read as English; with too few,
+// the refusal gives both figures.
 TEST_F(CribCliTest, ConfirmationWithExactlyTheLettersItNeeds) {
   const std::string crib = kLetters.substr(0, 28);
   const auto run = [&](std::size_t outside, int status, bool json) {
@@ -267,6 +268,29 @@ TEST_F(CribCliTest, ConfirmationWithExactlyTheLettersItNeeds) {
   EXPECT_EQ(enough["outside_letters"].Number(), static_cast<double>(needed));
   EXPECT_TRUE(tavlock::analysis::EquivalentKeys(enough["key"].String(), "lamp"))
       << enough["key"].String();
+
+  // As many letters, but letters that do not read as English: no key is
+  // taken, and the report says that it was the text, not its length, and
+  // where the search ran.
+  std::string random;
+  for (unsigned state = 7; random.size() < needed;) {
+    state = state * 1103515245u + 12345u;
+    random += static_cast<char>('a' + (state >> 16) % 26);
+  }
+  Write("c.tvl", Encipher(crib + random, "lamp", "harbour"));
+  const ProcessResult flat = RunSearch({"crib", "--crib", crib, "--at", "1", "c.tvl"});
+  EXPECT_TRUE(flat.Exited(1)) << flat.err;
+  said = flat.out;
+  std::replace(said.begin(), said.end(), '\n', ' ');
+  EXPECT_NE(said.find("Key search from a period the crib pins down: tried every key of 1 to 6 "
+                      "letters (--keys FILE adds a list); "),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("No key search"), std::string::npos) << said;
+  EXPECT_NE(said.find("Keys fit the crib, but with none of them does the text outside it read as "
+                      "English."),
+            std::string::npos)
+      << said;
 }
 
 // A short crib at a fixed place: the same verdict and the same reasons,
@@ -443,6 +467,70 @@ INSTANTIATE_TEST_SUITE_P(
                  "letters)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each bound at its edge: a file or a pipe of exactly as much as the bound
+// allows is read (and the crib, "lighthouse" among blanks, is examined at
+// letter 4, where it leaves the key open), one byte more is refused, and a
+// file far too big is refused by its size before a byte is read.
+struct EdgeCase {
+  const char* name;
+  std::string script;
+  std::string message;  // "" for a read that the bound allows
+};
+
+class CribBoundEdges : public CribCliTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(CribBoundEdges, AllowAsMuchAsTheBoundAndNoMore) {
+  Write("c.tvl", Encipher(kPlain, "lantern", "harbor"));
+  const auto padded = [](std::string text, std::size_t size) {
+    text.resize(size, ' ');
+    return text;
+  };
+  Write("crib-1mib.txt", padded("lighthouse", 1 << 20));
+  Write("crib-over.txt", padded("lighthouse", (1 << 20) + 1));
+  // 64 MiB of one entry of 4,095 letters, again and again: one entry.
+  if (GetParam().script.find("list-64mib.txt") != std::string::npos) {
+    std::string list;
+    while (list.size() < std::size_t{64} << 20) list += std::string(4095, 'x') + "\n";
+    Write("list-64mib.txt", list);
+  }
+  Write("crlf.txt", "anchor\r\n" + std::string(4096, 'y') + "\r\nlantern\r\n");
+  const ProcessResult result = Shell(GetParam().script);
+  if (GetParam().message.empty()) {
+    EXPECT_TRUE(result.Exited(1)) << result.exit_code << " " << result.err;
+    EXPECT_EQ(result.err,
+              "tavlock-cli: undetermined: the crib fits at letter 4 but does not give the key\n");
+  } else {
+    ExpectOneLineError(result, 1);
+    EXPECT_EQ(result.err, "tavlock-cli: " + GetParam().message + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crib, CribBoundEdges,
+    ::testing::Values(
+        EdgeCase{"CribFileOfExactly1MiB", "\"$0\" crib --crib-file crib-1mib.txt --at 4 c.tvl", ""},
+        EdgeCase{"CribFileOneByteOver", "\"$0\" crib --crib-file crib-over.txt --at 4 c.tvl",
+                 "crib-over.txt: a crib may hold at most 1 MiB"},
+        EdgeCase{"PipedCribOfExactly1MiB",
+                 "cat crib-1mib.txt | \"$0\" crib --crib-file - --at 4 c.tvl", ""},
+        EdgeCase{"PipedCribOneByteOver",
+                 "cat crib-over.txt | \"$0\" crib --crib-file - --at 4 c.tvl",
+                 "standard input: a crib may hold at most 1 MiB"},
+        EdgeCase{"SparseCribFileOf100GB",
+                 "truncate -s 100G huge.txt && \"$0\" crib --crib-file huge.txt --at 4 c.tvl",
+                 "huge.txt: a crib may hold at most 1 MiB"},
+        EdgeCase{"ListOfExactly64MiB",
+                 "\"$0\" crib --crib lighthouse --at 4 --keys list-64mib.txt c.tvl", ""},
+        EdgeCase{"PipedListOfExactly64MiB",
+                 "cat list-64mib.txt | \"$0\" crib --crib lighthouse --at 4 --keys - c.tvl", ""},
+        EdgeCase{"PipedListOneByteOver",
+                 "{ cat list-64mib.txt; echo; } | \"$0\" crib --crib lighthouse --at 4 --keys - "
+                 "c.tvl",
+                 "standard input: the key list may hold at most 64 MiB"},
+        EdgeCase{"CrLfEntryOfExactly4096Bytes",
+                 "\"$0\" crib --crib lighthouse --at 4 --prekeys crlf.txt c.tvl", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The key list on standard input by its path, the text from a file: allowed.
 TEST_F(CribCliTest, KeyListMayBeDevStdinWhenTheTextIsAFile) {
   Write("c.tvl", Encipher(kPlain, "lantern", "harbor"));
@@ -493,7 +581,7 @@ TEST_F(CribCliTest, ProgressOnATerminalAndCtrlCStopsTheSearch) {
   const std::string crib = kLetters.substr(347, 35);
 
   clitest::TerminalRun run({"crib", "--crib", crib, "-o", "plain.txt", "c.tvl"},
-                          {.working_directory = dir_.string()});
+                           {.working_directory = dir_.string()});
   ASSERT_TRUE(run.started());
   run.ReadUntil(" places (", std::chrono::seconds(60));
   const bool interrupted = run.found();
