@@ -42,6 +42,7 @@ TEST_P(Coincidence, IsTheShareOfMatchingPairs) {
 INSTANTIATE_TEST_SUITE_P(
     Stats, Coincidence,
     ::testing::Values(IcCase{"NoLetters", "", std::nullopt}, IcCase{"OneLetter", "Q", std::nullopt},
+                      IcCase{"TwoTheSame", "AA", 1.0}, IcCase{"TwoDifferent", "AB", 0.0},
                       IcCase{"AllTheSame", "EEEE", 1.0}, IcCase{"AllDifferent", "ABCD", 0.0},
                       // 2 of the 6 pairs of AABB match.
                       IcCase{"TwoPairs", "AABB", 2.0 / 6},

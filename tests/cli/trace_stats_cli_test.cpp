@@ -389,22 +389,68 @@ TEST_P(StatsEnglish, VerdictAgreesWithTheLetterStatistics) {
                            : *param.english ? "Looks like English: yes\n"
                                             : "Looks like English: no\n";
   EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+  // The figure shown beside the verdict says the same: English above 0.
+  if (param.english) {
+    const std::size_t at = text.out.find("its letters score ");
+    ASSERT_NE(at, std::string::npos) << text.out;
+    const double bits = std::stod(text.out.substr(at + 18));
+    EXPECT_EQ(bits > 0, *param.english) << text.out;
+    EXPECT_NEAR(bits, tavlock::analysis::EnglishLetterBits(counts), 0.005);
+  }
   // The chi-squared figure makes no claim of its own.
   EXPECT_EQ(text.out.find("rarely"), std::string::npos) << text.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stats, StatsEnglish,
-    ::testing::Values(EnglishCase{"Prose", kPlain, true},
-                      EnglishCase{"ProseThreeTimes", kPlain + kPlain + kPlain, true},
-                      EnglishCase{"HundredLettersOfProse", LettersOf(kPlain).substr(0, 100), true},
-                      EnglishCase{"TooFewLetters", LettersOf(kPlain).substr(0, 99), std::nullopt},
-                      EnglishCase{"CipherText", Encipher(kPlain, kKey, "harbour"), false},
-                      EnglishCase{"CipherTextOfALongText",
-                                  Encipher(kPlain + kPlain + kPlain, "q", ""), false}),
+    ::testing::Values(
+        EnglishCase{"Prose", kPlain, true},
+        EnglishCase{"ProseThreeTimes", kPlain + kPlain + kPlain, true},
+        EnglishCase{"HundredLettersOfProse", LettersOf(kPlain).substr(0, 100), true},
+        EnglishCase{"TooFewLetters", LettersOf(kPlain).substr(0, 99), std::nullopt},
+        // Prose with rare letters added, scoring +0.01 and -0.04 bits.
+        EnglishCase{"JustAboveZero",
+                    LettersOf(kPlain).substr(0, 100) + std::string(16, 'v') + std::string(8, 'k'),
+                    true},
+        EnglishCase{"JustBelowZero",
+                    LettersOf(kPlain).substr(0, 100) + std::string(18, 'v') + std::string(9, 'k'),
+                    false},
+        EnglishCase{"CipherText", Encipher(kPlain, kKey, "harbour"), false},
+        EnglishCase{"CipherTextOfALongText", Encipher(kPlain + kPlain + kPlain, "q", ""), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The bars are scaled to the largest share, and the scale is stated.
+// The index of coincidence is shown from two letters on: the chance that
+// two letters drawn are the same, 1 for "aa".
+struct CoincidenceCase {
+  const char* name;
+  std::string text;
+  std::string shown;
+};
+
+class StatsCoincidence : public StudyCliTest,
+                         public ::testing::WithParamInterface<CoincidenceCase> {};
+
+TEST_P(StatsCoincidence, IsShownFromTwoLetters) {
+  Write("in.txt", GetParam().text);
+  const ProcessResult text = Run({"stats", "in.txt"});
+  ExpectSuccess(text);
+  EXPECT_NE(text.out.find("Index of coincidence: " + GetParam().shown + " (English about"),
+            std::string::npos)
+      << text.out;
+  const ProcessResult json = Run({"stats", "--json", "in.txt"});
+  ExpectSuccess(json);
+  const std::string ic = GetParam().shown == "-" ? "null" : GetParam().shown;
+  EXPECT_NE(json.out.find(R"("ic":)" + ic), std::string::npos) << json.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stats, StatsCoincidence,
+                         ::testing::Values(CoincidenceCase{"NoLetter", "12 !\n", "-"},
+                                           CoincidenceCase{"OneLetter", "a\n", "-"},
+                                           CoincidenceCase{"TwoTheSame", "aa\n", "1.0000"},
+                                           CoincidenceCase{"TwoDifferent", "a B\n", "0.0000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StudyCliTest, StatsBarsAreScaledToTheLargestShare) {
   // 50% a, 25% b, 20% c, 5% d.
   Write("in.txt",
@@ -570,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StudyCliTest, CribReportFillsAWiderTerminal) {
   Write("c.tvl", Encipher(kPlain, "lantern", "harbor"));
   clitest::TerminalRun run({"crib", "--crib", kLongCrib, "--all-patterns", "c.tvl"},
-                          {.working_directory = dir_.string(), .columns = 120, .rows = 40});
+                           {.working_directory = dir_.string(), .columns = 120, .rows = 40});
   ASSERT_TRUE(run.started());
   run.ReadToEnd(std::chrono::seconds(600));
   const int status = run.Wait(std::chrono::seconds(10)).value_or(-1);
