@@ -63,6 +63,16 @@ bool FallsToDictionary(const analysis::DictionaryAssessment& dictionary) {
   return KeysInLists(dictionary) && dictionary.ranked_first && dictionary.solved;
 }
 
+// How long the cribs tried from `place` (from 0) were: up to LongestCrib
+// letters, or as many as the text has from there.
+std::string CribsUpTo(const analysis::CribAssessment& crib, std::uint64_t place) {
+  const std::uint64_t longest = analysis::CribAssessment::LongestCrib;
+  const std::uint64_t left = crib.text_letters - std::min(place, crib.text_letters);
+  if (left >= longest) return "of up to " + Number(longest) + " letters";
+  return "of up to " + Number(left) + (left == 1 ? " letter" : " letters") +
+         (place == 0 ? ", the whole text," : ", all the letters from there,");
+}
+
 std::string Verdict(const analysis::Assessment& assessment, const Lists& lists) {
   const analysis::DictionaryAssessment& dictionary = assessment.dictionary;
   const analysis::CribAssessment& crib = assessment.crib;
@@ -76,27 +86,25 @@ std::string Verdict(const analysis::Assessment& assessment, const Lists& lists) 
   } else {
     dictionary_part = "resists a dictionary attack over these lists";
   }
-  std::string crib_part;
-  const std::string longest = Number(analysis::CribAssessment::LongestCrib);
+  const std::string falls = FallsToDictionary(dictionary) ? "to " : "falls to ";
   const std::string with_search = crib.one_period_enough ? ", or 25 with the key search" : "";
+  std::string crib_part;
   if (crib.anywhere) {
-    crib_part = "a crib of " + Number(*crib.anywhere) + " letters anywhere (" +
+    crib_part = falls + "a crib of " + Number(*crib.anywhere) + " letters anywhere (" +
                 Number(crib.at_start.value_or(*crib.anywhere)) + " at the start" + with_search +
                 ")";
   } else if (crib.at_start) {
-    crib_part = "a crib of " + Number(*crib.at_start) + " letters at the start" + with_search +
-                " (at some places none of up to " + longest + " letters gives the key)";
+    crib_part = falls + "a crib of " + Number(*crib.at_start) + " letters at the start" +
+                with_search + " (from letter " + Number(crib.worst_place + 1) + ", no crib " +
+                CribsUpTo(crib, crib.worst_place) + " gives the key)";
   } else if (crib.one_period_enough) {
-    crib_part = "25 known letters at the start with the key search";
+    crib_part = falls + "25 known letters at the start with the key search";
   } else {
-    crib_part = "no crib of up to " + longest + " letters";
+    crib_part =
+        "no crib " + CribsUpTo(crib, 0) + " gives the key from the text's first letter" +
+        (crib.text_letters >= RekeyPeriod ? ", nor one known period with the key search" : "");
   }
-  std::string verdict = "Verdict: " + dictionary_part + "; " +
-                        (FallsToDictionary(dictionary) ? "to " : "falls to ") + crib_part;
-  if (!crib.at_start && !crib.anywhere && !crib.one_period_enough) {
-    verdict = "Verdict: " + dictionary_part + "; it resists " + crib_part;
-  }
-  return verdict + ".";
+  return "Verdict: " + dictionary_part + "; " + crib_part + ".";
 }
 
 void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const Lists& lists,
@@ -148,21 +156,27 @@ void PrintReport(TextOutput& out, const analysis::Assessment& assessment, const 
                  : "."));
 
   out << "\nKnown plain text (crib --at: the crib's place known)\n";
-  const std::string longest = Number(analysis::CribAssessment::LongestCrib);
-  paragraph(crib.at_start ? "From the text's first letter: " + Number(*crib.at_start) +
-                                " letters give the key."
-                          : "From the text's first letter: no crib of up to " + longest +
-                                " letters gives the key.");
+  paragraph(
+      crib.at_start
+          ? "From the text's first letter: " + Number(*crib.at_start) + " letters give the key."
+          : "From the text's first letter: no crib " + CribsUpTo(crib, 0) + " gives the key.");
   if (crib.anywhere) {
     paragraph("At the worst place (from letter " + Number(crib.worst_place + 1) +
               "): " + Number(*crib.anywhere) + " letters.");
   } else if (crib.at_start) {
-    paragraph("From letter " + Number(crib.worst_place + 1) + ": no crib of up to " + longest +
-              " letters gives the key.");
+    paragraph("From letter " + Number(crib.worst_place + 1) + ": no crib " +
+              CribsUpTo(crib, crib.worst_place) + " gives the key.");
   }
-  paragraph(std::string("One known period (the first 25 letters) and the key search (keys of "
-                        "1 to 6 letters, the key list): ") +
-            (crib.one_period_enough ? "give the key." : "do not give the key."));
+  const std::string one_period =
+      "One known period (the first 25 letters) and the key search (keys of 1 to 6 letters, the "
+      "key list): ";
+  if (crib.text_letters < RekeyPeriod) {
+    paragraph(
+        "One known period and the key search: the text is shorter than a period (25 "
+        "letters).");
+  } else {
+    paragraph(one_period + (crib.one_period_enough ? "give the key." : "do not give the key."));
+  }
 
   out << "\nLetter frequencies\n";
   std::string letters = "The cipher text's index of coincidence is " + Fixed(frequency.ic, 4) +

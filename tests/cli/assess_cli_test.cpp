@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +19,12 @@
 #include "json.h"
 #include "process.h"
 #include "tavlock/analysis/assess.h"
+#include "tavlock/analysis/crack.h"
+#include "tavlock/analysis/crib.h"
+#include "tavlock/analysis/english.h"
+#include "tavlock/analysis/key_patterns.h"
+#include "tavlock/analysis/stats.h"
+#include "tavlock/cipher.h"
 #include "terminal_run.h"
 #include "tool_test.h"
 
@@ -151,6 +159,399 @@ INSTANTIATE_TEST_SUITE_P(
                    "resists a dictionary attack over these lists; falls to a crib of "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// A table of puzzles: every verdict line of assess, and its JSON, against
+// what the attacks really do on the same text (crack through the tool, the
+// crib attack and the letter counts through the library).
+
+std::string EncipherWith(const std::string& plain, const std::string& key,
+                         const std::string& prekey) {
+  tavlock::NullAlphabetLog log;
+  return tavlock::EncipherText(plain, key, tavlock::PreKeyAlphabet(prekey, log).view(), log);
+}
+
+std::string DecipherWith(const std::string& text, const std::string& key,
+                         const std::string& prekey) {
+  tavlock::NullAlphabetLog log;
+  return tavlock::DecipherText(text, key, tavlock::PreKeyAlphabet(prekey, log).view(), log);
+}
+
+// Whether the crib of `length` letters of the plain text at `offset`, its
+// place known, gives a key that deciphers the whole text; with the key
+// search from one period when `longest` is not 0.
+bool CribGivesTheKey(const std::string& cipher, const std::string& plain, std::uint64_t offset,
+                     std::uint64_t length, unsigned longest = 0,
+                     std::span<const std::string> keys = {}) {
+  if (length == 0) return false;
+  const std::string crib = clitest::LettersOf(plain).substr(offset, length);
+  tavlock::analysis::CribQuery query;
+  query.cipher_text = cipher;
+  query.crib = crib;
+  query.at = offset;
+  query.longest_searched_key = longest;
+  query.search_from_one_period = longest > 0;
+  query.key_words = keys;
+  const tavlock::analysis::CribResult result = tavlock::analysis::SolveCrib(query);
+  if (!result.solution) return false;
+  tavlock::NullAlphabetLog log;
+  return tavlock::DecipherText(cipher, result.solution->key,
+                               result.solution->prekey_alphabet.view(), log) == plain;
+}
+
+// Distinct made-up entries: "wa", "wb", ... in base 26 after `prefix`.
+std::string Entries(std::size_t count, const std::string& prefix) {
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string entry = prefix;
+    for (std::size_t n = i; entry.size() < prefix.size() + 4; n /= 26) {
+      entry += static_cast<char>('a' + n % 26);
+    }
+    list += entry + "\n";
+  }
+  return list;
+}
+
+std::string RandomLetters(std::size_t count) {
+  std::string letters;
+  for (unsigned state = 11; letters.size() < count;) {
+    state = state * 1103515245u + 12345u;
+    letters += static_cast<char>('a' + (state >> 16) % 26);
+  }
+  return letters + "\n";
+}
+
+const std::string kWordKeys = "anchor\nbeacon\nlantero\nsailor\nlantern\ncompass\n";
+const std::string kWordPrekeys = "anchor\nharbour\nbeacon\n";
+
+struct Puzzle {
+  const char* name;
+  std::string plain;
+  std::string key;
+  std::string prekey;
+  std::string keys;
+  std::string prekeys;
+  // Pieces of the report, in order, with {start}, {anywhere}, {worst} and
+  // {rest} (the letters from the worst place on) from the JSON, whose
+  // figures are checked against the attacks.
+  std::vector<std::string> says;
+  // The lists are short: crack over them with the true pair is what
+  // assess's decoys are.
+  bool lists_are_the_decoys = true;
+  // One known period searched again here, every key of up to 6 letters
+  // (seconds each): where the verdict turns on it.
+  bool search_one_period = false;
+};
+
+class AssessPuzzle : public clitest::ToolTest, public ::testing::WithParamInterface<Puzzle> {};
+
+TEST_P(AssessPuzzle, SaysWhatTheAttacksDo) {
+  const Puzzle& puzzle = GetParam();
+#if defined(TAVLOCK_CLI_TSAN)
+  GTEST_SKIP() << "ThreadSanitizer build: an assessment takes minutes there";
+#elif defined(TAVLOCK_CLI_SANITIZED)
+  if (std::string_view(puzzle.name) != "Words") GTEST_SKIP() << "sanitized build";
+#endif
+  Write("plain.txt", puzzle.plain);
+  Write("keys.txt", puzzle.keys);
+  Write("prekeys.txt", puzzle.prekeys);
+  Args args{"assess", "-k", puzzle.key, "--keys", "keys.txt", "--prekeys", "prekeys.txt"};
+  if (!puzzle.prekey.empty()) args.insert(args.end(), {"-p", puzzle.prekey});
+  Args json_args = args;
+  json_args.insert(json_args.end(), {"--json", "plain.txt"});
+  args.push_back("plain.txt");
+  ProcessOptions slow;
+  slow.timeout = std::chrono::seconds(600);
+  const ProcessResult json_run = Run(json_args, slow);
+  ASSERT_TRUE(json_run.Exited(0)) << json_run.err;
+  const std::optional<Json> parsed = ParseJson(json_run.out);
+  ASSERT_TRUE(parsed && parsed->IsObject()) << json_run.out;
+  const Json& json = *parsed;
+  const std::string cipher = EncipherWith(puzzle.plain, puzzle.key, puzzle.prekey);
+  const std::uint64_t letters = clitest::LettersOf(puzzle.plain).size();
+  EXPECT_EQ(json["letters"].Number(), letters);
+
+  // The dictionary attack: the entries that are the keys, by what they
+  // derive; the cost; and crack itself over the lists with the true pair.
+  const Json& dictionary = json["dictionary"];
+  const std::vector<std::string> keys = tavlock::analysis::CleanCandidates(Lines(puzzle.keys));
+  const std::vector<std::string> prekeys =
+      tavlock::analysis::CleanCandidates(Lines(puzzle.prekeys));
+  std::vector<std::string> key_entries;
+  for (const std::string& entry : keys) {
+    if (tavlock::analysis::EquivalentKeys(entry, puzzle.key)) key_entries.push_back(entry);
+  }
+  std::vector<std::string> prekey_entries;
+  tavlock::NullAlphabetLog log;
+  for (const std::string& entry : prekeys) {
+    if (tavlock::PreKeyAlphabet(entry, log) == tavlock::PreKeyAlphabet(puzzle.prekey, log)) {
+      prekey_entries.push_back(entry);
+    }
+  }
+  std::vector<std::string> listed_keys;
+  for (const Json& entry : dictionary["key_entries"].Array()) listed_keys.push_back(entry.String());
+  EXPECT_EQ(listed_keys, key_entries);
+  std::vector<std::string> listed_prekeys;
+  for (const Json& entry : dictionary["prekey_entries"].Array()) {
+    listed_prekeys.push_back(entry.String());
+  }
+  EXPECT_EQ(listed_prekeys, prekey_entries);
+  const bool prekey_empty = tavlock::CleanKey(puzzle.prekey).empty();
+  EXPECT_EQ(dictionary["prekey_empty"].Bool(), prekey_empty);
+  const double pairs = static_cast<double>(keys.size()) * std::max<double>(1, prekeys.size());
+  EXPECT_EQ(dictionary["pairs"].Number(), pairs);
+  if (keys.empty()) {
+    EXPECT_TRUE(dictionary["seconds"].IsNull());
+  } else {
+    const double rate = dictionary["pairs_per_second"].Number();
+    ASSERT_GT(rate, 0);
+    const double seconds = (prekey_empty ? static_cast<double>(keys.size()) : pairs) / rate;
+    EXPECT_NEAR(dictionary["seconds"].Number(), seconds, 0.0005 + seconds * 0.001);
+  }
+  const bool keys_in_lists = !key_entries.empty() && (prekey_empty || !prekey_entries.empty());
+  if (puzzle.lists_are_the_decoys) {
+    // An empty pre-key among others: the library takes it, a list file
+    // cannot hold it.
+    std::vector<std::string> decoy_keys = Lines(puzzle.keys);
+    decoy_keys.push_back(puzzle.key);
+    std::vector<std::string> decoy_prekeys = Lines(puzzle.prekeys);
+    decoy_prekeys.push_back(puzzle.prekey);
+    tavlock::analysis::CrackOptions options;
+    options.top = 1;
+    const tavlock::analysis::CrackResult cracked =
+        tavlock::analysis::Crack(cipher, decoy_keys, decoy_prekeys, options);
+    EXPECT_EQ(dictionary["decoy_pairs"].Number(), cracked.pairs_in_search);
+    ASSERT_FALSE(cracked.candidates.empty());
+    const tavlock::analysis::CrackCandidate& best = cracked.candidates.front();
+    const bool first = DecipherWith(cipher, best.key, best.prekey) == puzzle.plain;
+    EXPECT_EQ(dictionary["ranked_first"].Bool(), first);
+    EXPECT_EQ(dictionary["solved"].Bool(), first && cracked.solved);
+  }
+  EXPECT_EQ(dictionary["falls"].Bool(),
+            keys_in_lists && dictionary["ranked_first"].Bool() && dictionary["solved"].Bool());
+
+  // The crib attack, its place known: the fewest letters that give the key
+  // from the first letter, and at every place of a period; one period with
+  // the key search.
+  const Json& crib = json["crib"];
+  const auto longest = [&](std::uint64_t place) {
+    return std::min<std::uint64_t>(100, letters - place);
+  };
+  const auto worst = static_cast<std::uint64_t>(crib["worst_letter"].Number()) - 1;
+  if (!crib["at_start"].IsNull()) {
+    const auto start = static_cast<std::uint64_t>(crib["at_start"].Number());
+    EXPECT_TRUE(CribGivesTheKey(cipher, puzzle.plain, 0, start)) << start;
+    EXPECT_FALSE(CribGivesTheKey(cipher, puzzle.plain, 0, start - 1)) << start - 1;
+  } else {
+    EXPECT_FALSE(CribGivesTheKey(cipher, puzzle.plain, 0, longest(0)));
+  }
+  if (!crib["anywhere"].IsNull()) {
+    const auto anywhere = static_cast<std::uint64_t>(crib["anywhere"].Number());
+    for (std::uint64_t place = 0; place < std::min<std::uint64_t>(25, letters); ++place) {
+      EXPECT_TRUE(CribGivesTheKey(cipher, puzzle.plain, place, std::min(anywhere, letters - place)))
+          << "from letter " << place + 1;
+    }
+    EXPECT_FALSE(CribGivesTheKey(cipher, puzzle.plain, worst, anywhere - 1));
+  } else if (!crib["at_start"].IsNull()) {
+    EXPECT_FALSE(CribGivesTheKey(cipher, puzzle.plain, worst, longest(worst)));
+    for (std::uint64_t place = 0; place < worst; ++place) {
+      EXPECT_TRUE(CribGivesTheKey(cipher, puzzle.plain, place, longest(place)))
+          << "from letter " << place + 1;
+    }
+  }
+  const std::vector<std::string> key_words = Lines(puzzle.keys);
+  if (puzzle.search_one_period) {
+    EXPECT_EQ(crib["one_period_enough"].Bool(),
+              CribGivesTheKey(cipher, puzzle.plain, 0, 25, 6, key_words));
+  } else if (letters < 25) {
+    EXPECT_FALSE(crib["one_period_enough"].Bool());
+  }
+
+  // The cipher text's letters.
+  tavlock::analysis::LetterCounts counts{};
+  for (const char ch : clitest::LettersOf(cipher))
+    ++counts[static_cast<std::size_t>((ch | 32) - 'a')];
+  const Json& frequency = json["frequency"];
+  EXPECT_NEAR(frequency["ic"].Number(), tavlock::analysis::IndexOfCoincidence(counts).value_or(0),
+              1e-6);
+  const std::optional<bool> english = tavlock::analysis::LettersLookEnglish(counts);
+  if (english) {
+    EXPECT_EQ(frequency["looks_english"].Bool(), *english);
+  } else {
+    EXPECT_TRUE(frequency["looks_english"].IsNull());
+  }
+
+  // The screen says so, in these words, however its lines are wrapped.
+  const ProcessResult screen = Run(args, slow);
+  ASSERT_TRUE(screen.Exited(0)) << screen.err;
+  for (const std::string& line : Lines(screen.out)) EXPECT_LE(line.size(), 80u) << line;
+  std::string said;
+  for (const char ch : screen.out) {
+    if (ch == '\n' || ch == ' ') {
+      if (!said.empty() && said.back() != ' ') said += ' ';
+    } else {
+      said += ch;
+    }
+  }
+  // What crack did, checked above, in the report's words.
+  const bool first = dictionary["ranked_first"].Bool();
+  const std::string ranks = std::string("crack ranks the true pair ") +
+                            (first ? "first" : "below others") +
+                            (!first                        ? "."
+                             : dictionary["solved"].Bool() ? ", and it reads as English."
+                                                           : ", but not as English.");
+  EXPECT_NE(said.find(ranks), std::string::npos) << ranks << " not in:\n" << screen.out;
+  const auto figure = [&](const char* name) {
+    return crib[name].IsNull() ? std::string("-")
+                               : std::to_string(std::uint64_t(crib[name].Number()));
+  };
+  std::size_t at = 0;
+  for (std::string piece : puzzle.says) {
+    for (const auto& [mark, value] : std::vector<std::pair<std::string, std::string>>{
+             {"{start}", figure("at_start")},
+             {"{anywhere}", figure("anywhere")},
+             {"{worst}", std::to_string(worst + 1)},
+             {"{rest}", std::to_string(letters - worst)}}) {
+      for (std::size_t m = piece.find(mark); m != std::string::npos; m = piece.find(mark)) {
+        piece.replace(m, mark.size(), value);
+      }
+    }
+    const std::size_t found = said.find(piece, at);
+    EXPECT_NE(found, std::string::npos) << "\"" << piece << "\" not in order in:\n" << screen.out;
+    if (found != std::string::npos) at = found + piece.size();
+  }
+  EXPECT_EQ("Verdict: " + json["verdict"].String(),
+            said.substr(said.find("Verdict: "),
+                        said.size() - said.find("Verdict: ") - (said.ends_with(' ') ? 1 : 0)));
+}
+
+// The plain text whose cipher text, with these keys, is English prose.
+std::string PlainOfEnglishCipher() {
+  return DecipherWith(clitest::kLighthouse, "compass", "secrett");
+}
+
+// Five entries equivalent to "lighthouse" (l i g [gh] t [ghij] o [tu] s e),
+// none spelled so.
+const std::string kLighthouseVariants =
+    "liggtgotse\nliggthotse\nliggtiotse\nliggtjotse\nliggtgouse\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Assess, AssessPuzzle,
+    ::testing::Values(
+        Puzzle{"Words",
+               kPlain,
+               "lantern",
+               "harbour",
+               kWordKeys,
+               kWordPrekeys,
+               {"Key: in the list as lantero, lantern.", "Pre-key: in the list as harbour.",
+                "crack ranks the true pair first, and it reads as English.",
+                "From the text's first letter: {start} letters give the key.",
+                "At the worst place (from letter {worst}): {anywhere} letters.",
+                "the key list): give the key.",
+                "its letters are as flat as chance, and frequency analysis finds nothing.",
+                "Verdict: falls to a dictionary attack in about ",
+                "; to a crib of {anywhere} letters anywhere ({start} at the start, or 25 with the "
+                "key search)."},
+               true,
+               true},
+        Puzzle{"RandomShortKeys",
+               kPlain,
+               "qzvxkw",
+               "xkcdwr",
+               kWordKeys,
+               kWordPrekeys,
+               {"Key: not in the list, nor any entry equivalent to it.",
+                "Pre-key: not in the list, nor any entry giving its alphabet.",
+                "the key list): give the key.",
+                "Verdict: resists a dictionary attack over these lists; falls to a crib of "
+                "{anywhere} letters anywhere ({start} at the start, or 25 with the key search)."},
+               true,
+               true},
+        Puzzle{"KeysInNoList",
+               kPlain,
+               "zqxjkvwpmt",
+               "harbour",
+               kWordKeys,
+               kWordPrekeys,
+               {"Key: not in the list, nor any entry equivalent to it.",
+                "the key list): do not give the key.",
+                "Verdict: resists a dictionary attack over these lists; falls to a crib of "
+                "{anywhere} letters anywhere ({start} at the start)."},
+               true,
+               true},
+        Puzzle{"TooShort",
+               clitest::LettersOf(kPlain).substr(0, 20),
+               "lantern",
+               "harbour",
+               kWordKeys,
+               kWordPrekeys,
+               {"Assessment of a text of 20 letters,",
+                "From the text's first letter: no crib of up to 20 letters, the whole text, gives "
+                "the key.",
+                "One known period and the key search: the text is shorter than a period (25 "
+                "letters).",
+                "too few letters to tell.",
+                "Verdict: its keys are in the lists, but a dictionary attack does not pick out the "
+                "true pair; no crib of up to 20 letters, the whole text, gives the key from the "
+                "text's first letter."}},
+        Puzzle{"APlaceWithoutACrib",
+               kPlain.substr(0, 60),
+               "tiger",
+               "",
+               kWordKeys,
+               kWordPrekeys,
+               {"Pre-key: none (the plain alphabet), which crack tries without a pre-key list.",
+                "From the text's first letter: {start} letters give the key.",
+                "From letter {worst}: no crib of up to {rest} letters, all the letters from there, "
+                "gives the key.",
+                "Verdict: resists a dictionary attack over these lists; falls to a crib of {start} "
+                "letters at the start (from letter {worst}, no crib of up to {rest} letters, all "
+                "the letters from there, gives the key)."}},
+        Puzzle{"EnglishLetterCounts",
+               PlainOfEnglishCipher(),
+               "compass",
+               "secrett",
+               "anchor\ncomoass\ncomoast\ncompass\ncompast\n",
+               "beacon\nsecrets\n",
+               {"Key: in the list as comoass, comoast, compass, compast.",
+                "Pre-key: in the list as secrets.",
+                "its letters look like English, and frequency analysis has a hold."}},
+        // Random letters enciphered: the true pair reads no better than the
+        // others.
+        Puzzle{"PlainTextNotEnglish",
+               RandomLetters(150),
+               "lantern",
+               "harbour",
+               kWordKeys + Entries(300, "w"),
+               kWordPrekeys + Entries(20, "v"),
+               {"crack ranks the true pair below others.",
+                "Verdict: its keys are in the lists, but a dictionary attack does not pick out the "
+                "true pair;"}},
+        Puzzle{"FewLetters",
+               kPlain.substr(0, 40),
+               "lantern",
+               "harbour",
+               kWordKeys,
+               kWordPrekeys,
+               {"too few letters to tell."}},
+        Puzzle{"NoKeyInTheKeyList",
+               kPlain,
+               "lantern",
+               "harbour",
+               "123\n-\n",
+               kWordPrekeys,
+               {"Key list: keys.txt, 0 entries;", "Key: not in the list"}},
+        Puzzle{"ListsLongerThanTheDecoys",
+               kPlain,
+               "lighthouse",
+               "harbour",
+               Entries(10'495, "w") + kLighthouseVariants,
+               Entries(1'200, "v"),
+               {"Key: in the list as liggtgotse, liggthotse, liggtiotse, liggtjotse and 1 more.",
+                "Among 10,011,001 pairs drawn from the lists with the true one"},
+               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class AssessTest : public clitest::ToolTest {};
 
 // Without a key option the key is asked for on the terminal, not echoed.
@@ -160,8 +561,9 @@ TEST_F(AssessTest, AsksForTheKeyWithoutEcho) {
 #endif
   Write("plain.txt", kPlain);
   Write("keys.txt", kKeys);
-  clitest::TerminalRun run({"assess", "--keys", "keys.txt", "--prekeys", "keys.txt", "plain.txt"},
-                          {.working_directory = dir_.string(), .standard_output = PathOf("out.txt")});
+  clitest::TerminalRun run(
+      {"assess", "--keys", "keys.txt", "--prekeys", "keys.txt", "plain.txt"},
+      {.working_directory = dir_.string(), .standard_output = PathOf("out.txt")});
   ASSERT_TRUE(run.started());
   // Generous: under ThreadSanitizer the assessment takes minutes.
   run.ReadUntil("Key: ", std::chrono::seconds(600));
@@ -195,6 +597,7 @@ TEST_P(AssessRefusal, RefusesAtOnceWithOneLine) {
   Write("plain.txt", kPlain);
   Write("keys.txt", kKeys);
   Write("long.txt", std::string(1024 * 1024 + 1, 'a'));
+  Write("digits.txt", "1234 -- 5678 !?\n");
   ProcessOptions options;
   options.timeout = std::chrono::seconds(30);
   if (GetParam().stdout_onto) options.stdout_path = PathOf(*GetParam().stdout_onto);
@@ -242,6 +645,12 @@ INSTANTIATE_TEST_SUITE_P(
             "long.txt: a text to assess may hold at most 1 MiB",
             1,
             {}},
+        RefusalCase{"TextWithoutLetters",
+                    {"assess", "-k", "lantern", "--keys", "keys.txt", "--prekeys", "keys.txt",
+                     "digits.txt"},
+                    "the text holds no letter to assess",
+                    1,
+                    {}},
         RefusalCase{"ListOnDevStdinWithTheText",
                     {"assess", "-k", "lantern", "--keys", "/dev/stdin"},
                     "standard input cannot hold both the key list and the text",

@@ -141,6 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TrueCribCase{"AHundredAtTheEnd", "kestrel", "q", 419, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pre-key alphabet found is named the plain alphabet, no pre-key, when
+// it is one, and only then.
+class CribPrekeyAlphabet : public CribCliTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CribPrekeyAlphabet, IsNamedPlainOnlyWhenItIs) {
+  Write("c.tvl", Encipher(kPlain, "lantern", GetParam()));
+  const ProcessResult result =
+      RunSearch({"crib", "--crib", kLetters.substr(0, 75), "--at", "1", "c.tvl"});
+  ASSERT_TRUE(result.Exited(0)) << result.err;
+  const std::string line = "Pre-key alphabet: " + PrekeyAlphabet(GetParam());
+  EXPECT_NE(
+      result.out.find(line + (GetParam().empty() ? "  (the plain alphabet: no pre-key)\n" : "\n")),
+      std::string::npos)
+      << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crib, CribPrekeyAlphabet, ::testing::Values("", "harbor"),
+                         [](const auto& info) {
+                           return info.param.empty() ? std::string("NoPrekey")
+                                                     : std::string("APrekey");
+                         });
+
 // ---------------------------------------------------------------------------
 // Contradicted: only with a proof
 
