@@ -273,6 +273,7 @@ class Parser {
 
   void Apply(const OptionEntry& entry, std::string_view value) {
     if (entry.action) {
+      if (*entry.action == Action::Help) result_.help_for = command_.action;
       result_.action = *entry.action;
       done_ = true;
       return;

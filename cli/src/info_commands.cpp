@@ -17,7 +17,9 @@ void Print(const std::string& text) {
 
 }  // namespace
 
-void RunHelp(const Command&) { Print(HelpText()); }
+void RunHelp(const Command& command) {
+  Print(command.help_for ? CommandHelpText(*command.help_for) : HelpText());
+}
 
 void RunVersion(const Command&) { Print(VersionText()); }
 

@@ -156,7 +156,72 @@ void AddOnce(std::vector<std::string>& words, std::string word) {
   if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(std::move(word));
 }
 
+// Under each section's heading, the options that any of `forms` takes, in
+// the order of the option table, and the section's note.
+void SectionsOf(const std::vector<const CommandEntry*>& forms, std::string& text) {
+  for (const table::SectionEntry& section : table::kSections) {
+    std::string options;
+    for (const OptionEntry& entry : table::kOptions) {
+      if (entry.section != section.section) continue;
+      const bool taken = std::any_of(forms.begin(), forms.end(), [&](const CommandEntry* form) {
+        return table::TakesOption(*form, entry);
+      });
+      if (taken) options += OptionHelp(entry);
+    }
+    if (options.empty()) continue;
+    text += Cat({"\n", section.heading, ":\n", options});
+    if (!section.note.empty()) text += Wrapped(section.note, "  ", "  ");
+  }
+}
+
+// A command's line of help as a sentence: "Encipher FILE."
+std::string Sentence(std::string_view help) {
+  std::string text(help);
+  if (!text.empty()) {
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  }
+  return text + ".";
+}
+
+constexpr std::string_view kExitStatus =
+    "Exit status: 0 on success, 1 on a run-time failure (unreadable input, unwritable output, a "
+    "full disk, a crib that gives no key), 2 on a usage error.";
+
 }  // namespace
+
+std::string CommandHelpText(Action action) {
+  const CommandEntry* asked = nullptr;
+  for (const CommandEntry& command : table::kCommands) {
+    if (command.action == action) asked = &command;
+  }
+  if (asked == nullptr) return HelpText();
+  // Every form of the command's name: crack and crack --merge.
+  std::vector<const CommandEntry*> forms;
+  for (const CommandEntry& command : table::kCommands) {
+    if (command.name == asked->name) forms.push_back(&command);
+  }
+  std::string text;
+  for (const CommandEntry* form : forms) {
+    const std::string lead =
+        Cat({text.empty() ? "Usage: " : "  or:  ", ProgramName, " ", form->name, " "});
+    text += WrappedSynopsis(*form, lead, std::string(lead.size() + 2, ' '));
+  }
+  for (const CommandEntry* form : forms) {
+    const OptionEntry* led = table::LeadOf(*form);
+    text += Wrapped(led == nullptr ? Sentence(form->help)
+                                   : Cat({"With --", led->long_name, ": ", form->help, "."}),
+                    "", "");
+  }
+  const bool operand = std::any_of(forms.begin(), forms.end(), [](const CommandEntry* form) {
+    return table::TakesOperand(*form) && !table::TakesOperands(*form);
+  });
+  if (operand) text += "With no FILE, or when FILE is -, the input is standard input.\n";
+  SectionsOf(forms, text);
+  text += '\n';
+  text += Wrapped(kExitStatus, "", "");
+  text += Wrapped(Cat({"'", ProgramName, " --help' describes every command."}), "", "");
+  return text;
+}
 
 std::string HelpText() {
   std::string text = Cat({"Usage: ", ProgramName, " COMMAND [OPTION]... [FILE]\n"});
@@ -195,10 +260,8 @@ std::string HelpText() {
   }
 
   text += '\n';
-  text += Wrapped(
-      "Exit status: 0 on success, 1 on a run-time failure (unreadable input, unwritable output, a "
-      "full disk, a crib that gives no key), 2 on a usage error.",
-      "", "");
+  text += Wrapped(kExitStatus, "", "");
+  text += Wrapped(Cat({"'", ProgramName, " COMMAND --help' describes one command."}), "", "");
   return text;
 }
 

@@ -598,15 +598,26 @@ TEST_F(CliTest, UnreadableInputIsARunTimeFailure) {
 // --help, --version
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
-  for (const Args& args :
-       {Args{"--help"}, Args{"-h"}, Args{"encrypt", "-k", kKey, "--help"}, Args{"format", "-h"}}) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"encrypt", "-k", kKey, "--help"}}) {
     SCOPED_TRACE(args.back());
     const ProcessResult result = Run(args);
     EXPECT_TRUE(result.Exited(0));
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(result.out.starts_with("Usage: tavlock-cli ")) << result.out;
+    EXPECT_TRUE(result.out.starts_with(args.size() == 1 ? "Usage: tavlock-cli COMMAND "
+                                                        : "Usage: tavlock-cli encrypt "))
+        << result.out;
     EXPECT_NE(result.out.find("--key-file FILE"), std::string::npos);
     EXPECT_NE(result.out.find("process list"), std::string::npos);
+  }
+  // A command's help: that command's usage and options, and no other's.
+  for (const Args& args : {Args{"format", "-h"}, Args{"assess", "--help"}}) {
+    SCOPED_TRACE(args.front());
+    const ProcessResult result = Run(args);
+    EXPECT_TRUE(result.Exited(0));
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.starts_with("Usage: tavlock-cli " + args.front() + " ")) << result.out;
+    EXPECT_EQ(result.out.find("Commands:"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("--crib"), std::string::npos) << result.out;
   }
   for (const Args& args : {Args{"--version"}, Args{"-V"}, Args{"alphabet", "--version"}}) {
     SCOPED_TRACE(args.back());

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "command_table.h"
 #include "tavlock/cli/printable.h"
 #include "tavlock/cli/usage_text.h"
 
@@ -72,6 +74,10 @@ class Cmd {
   }
   Cmd& Keys(std::string v) { return Set(&Command::keys_file, std::move(v)); }
   Cmd& Node(std::string v) { return Set(&Command::node, std::move(v)); }
+  Cmd& HelpFor(Action command) {
+    command_.help_for = command;
+    return *this;
+  }
   Cmd& Merge(std::vector<std::string> operands) {
     command_.merge = true;
     command_.operands = std::move(operands);
@@ -131,13 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"encrypt", "--key", "abc"},
                   Cmd(Action::Encrypt).Key("abc")},
         ParseCase{"PrefixOfVersionFirst", {"--vers"}, Cmd(Action::Version)},
-        ParseCase{"PrefixOfHelpAfterACommand", {"format", "--he"}, Cmd(Action::Help)},
+        ParseCase{"PrefixOfHelpAfterACommand",
+                  {"format", "--he"},
+                  Cmd(Action::Help).HelpFor(Action::Format)},
         ParseCase{"HelpFirst", {"-h"}, Cmd(Action::Help)},
         ParseCase{"NothingAfterHelpIsRead",
                   {"encrypt", "--help", "--bogus", "-x", "a", "b"},
-                  Cmd(Action::Help)},
+                  Cmd(Action::Help).HelpFor(Action::Encrypt)},
         ParseCase{"NothingAfterVersionIsRead", {"alphabet", "-V", "in.txt"}, Cmd(Action::Version)},
-        ParseCase{"HelpInAShortCluster", {"format", "-hx"}, Cmd(Action::Help)},
+        ParseCase{
+            "HelpInAShortCluster", {"format", "-hx"}, Cmd(Action::Help).HelpFor(Action::Format)},
+        ParseCase{"HelpOfAFormOfACommand",
+                  {"crack", "--merge", "--help"},
+                  Cmd(Action::Help).Merge({}).HelpFor(Action::CrackMerge)},
         ParseCase{"DashIsTheOperand",
                   {"encrypt", "-k", "abc", "-"},
                   Cmd(Action::Encrypt).Key("abc").Input("-")},
@@ -381,6 +393,76 @@ TEST(UsageText, NamesEveryCommandAndOption) {
   EXPECT_NE(help.find("  crack     --merge [--json] FILE...\n"), std::string::npos) << help;
   EXPECT_NE(synopsis.find(".B tavlock\\-cli crack\n.B \\-\\-merge\n"), std::string::npos)
       << synopsis;
+}
+
+// COMMAND --help: the command's usage, each form of it, what it does, every
+// option it takes and none it does not, within 79 columns.
+class CommandHelp : public ::testing::TestWithParam<Action> {};
+
+TEST_P(CommandHelp, GivesTheUsageTheOptionsAndWhatItDoes) {
+  using tavlock::cli::table::kCommands;
+  using tavlock::cli::table::kOptions;
+  const std::string help = tavlock::cli::CommandHelpText(GetParam());
+  const auto asked = std::find_if(kCommands.begin(), kCommands.end(), [&](const auto& command) {
+    return command.action == GetParam();
+  });
+  ASSERT_NE(asked, kCommands.end());
+  EXPECT_TRUE(help.starts_with("Usage: tavlock-cli " + std::string(asked->name) + " ")) << help;
+  std::string unwrapped = help;
+  std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+  for (const auto& command : kCommands) {
+    if (command.name != asked->name) continue;
+    // What it does, its first words as the tool's --help gives them.
+    const std::string does(command.help.substr(1, 20));
+    EXPECT_NE(unwrapped.find(does), std::string::npos) << does << " in\n" << help;
+  }
+  for (const auto& option : kOptions) {
+    bool taken = false;
+    for (const auto& command : kCommands) {
+      if (command.name == asked->name)
+        taken = taken || tavlock::cli::table::TakesOption(command, option);
+    }
+    EXPECT_EQ(help.find("--" + std::string(option.long_name) + " ") != std::string::npos ||
+                  help.find("--" + std::string(option.long_name) + "\n") != std::string::npos,
+              taken)
+        << option.long_name << " in\n"
+        << help;
+  }
+  EXPECT_NE(help.find("Exit status: 0 on success"), std::string::npos) << help;
+  for (std::size_t start = 0; start < help.size();) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  // The whole tool's help is another text, and says where this one is.
+  EXPECT_NE(help, tavlock::cli::HelpText());
+  EXPECT_NE(tavlock::cli::HelpText().find("'tavlock-cli COMMAND --help' describes one command."),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(UsageText, CommandHelp,
+                         ::testing::Values(Action::Encrypt, Action::Decrypt, Action::Format,
+                                           Action::Alphabet, Action::Trace, Action::Stats,
+                                           Action::Crib, Action::Crack, Action::CrackMerge,
+                                           Action::Assess),
+                         [](const auto& info) {
+                           for (const auto& command : tavlock::cli::table::kCommands) {
+                             if (command.action != info.param) continue;
+                             return std::string(command.name) +
+                                    (tavlock::cli::table::LeadOf(command) ? "Merge" : "");
+                           }
+                           return std::string("Unknown");
+                         });
+
+// Both forms of crack, whichever is asked about.
+TEST(UsageText, CrackHelpGivesBothItsForms) {
+  for (const Action action : {Action::Crack, Action::CrackMerge}) {
+    const std::string help = tavlock::cli::CommandHelpText(action);
+    EXPECT_NE(help.find("\n  or:  tavlock-cli crack --merge [--json] FILE...\n"), std::string::npos)
+        << help;
+    EXPECT_NE(help.find("\nWith --merge: the result of a search run in parts"), std::string::npos)
+        << help;
+  }
 }
 
 }  // namespace

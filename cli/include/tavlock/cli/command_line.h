@@ -79,6 +79,8 @@ struct Command {
   // The operands of a command that takes several (crack --merge: the
   // parts' results), in order; never "-" twice.
   std::vector<std::string> operands;
+  // --help after a command: the command (the form given) whose help it is.
+  std::optional<Action> help_for;
 
   bool ReadsStandardInput() const { return !input_file || *input_file == "-"; }
   bool operator==(const Command&) const = default;

@@ -5,9 +5,14 @@
 
 #include <string>
 
+#include "tavlock/cli/command_line.h"
+
 namespace tavlock::cli {
 
 std::string HelpText();
+// `COMMAND --help`: the command's usage (each of its forms), what it does,
+// and the options it takes.
+std::string CommandHelpText(Action command);
 std::string VersionText();
 
 // The SYNOPSIS section's lines in roff, one command to a line.
