@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "json.h"
@@ -44,6 +45,36 @@ const std::string kPlain = clitest::kLighthouse;
 const std::string kKeys = "anchor\nbeacon\nlantero\nsailor\nlantern\ncompass\n";
 const std::string kPrekeys = "anchor\nharbour\nbeacon\n";
 
+// Why a case of a table of assessments does not run in this build: an
+// assessment runs every attack, minutes each under ThreadSanitizer (the
+// attack threads are the library's, whose tests run there), and slower under
+// the other sanitizers, where the one case `kept` stands for the table.
+std::optional<std::string> Skipped(std::string_view name, std::string_view kept) {
+#if defined(TAVLOCK_CLI_TSAN)
+  (void)name;
+  (void)kept;
+  return "ThreadSanitizer build";
+#elif defined(TAVLOCK_CLI_SANITIZED)
+  if (name != kept) return "sanitized build";
+  return std::nullopt;
+#else
+  (void)name;
+  (void)kept;
+  return std::nullopt;
+#endif
+}
+
+// The command lines of one assessment of plain.txt with keys.txt and
+// prekeys.txt: with --json, and for the screen.
+std::pair<Args, Args> AssessArgs(const std::string& key, const std::string& prekey) {
+  Args args{"assess", "-k", key, "--keys", "keys.txt", "--prekeys", "prekeys.txt"};
+  if (!prekey.empty()) args.insert(args.end(), {"-p", prekey});
+  Args json_args = args;
+  json_args.insert(json_args.end(), {"--json", "plain.txt"});
+  args.push_back("plain.txt");
+  return {json_args, args};
+}
+
 struct ReportCase {
   const char* name;
   std::string key;
@@ -53,7 +84,26 @@ struct ReportCase {
   std::string verdict_starts;  // the verdict line's start
 };
 
-class AssessReport : public clitest::ToolTest, public ::testing::WithParamInterface<ReportCase> {
+// Assessments, which may take minutes under a sanitizer on a busy machine.
+class AssessRuns : public clitest::ToolTest {
+ protected:
+  ProcessResult RunSlow(const Args& args) const {
+    ProcessOptions slow;
+    slow.timeout = std::chrono::seconds(600);
+    return Run(args, slow);
+  }
+  // The --json object of a run that succeeds; nothing when it does not.
+  std::optional<Json> RunJson(const Args& args) const {
+    const ProcessResult run = RunSlow(args);
+    EXPECT_TRUE(run.Exited(0)) << run.err;
+    std::optional<Json> json = ParseJson(run.out);
+    EXPECT_TRUE(json && json->IsObject()) << run.out;
+    if (!run.Exited(0) || !json || !json->IsObject()) return std::nullopt;
+    return json;
+  }
+};
+
+class AssessReport : public AssessRuns, public ::testing::WithParamInterface<ReportCase> {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
@@ -67,19 +117,10 @@ class AssessReport : public clitest::ToolTest, public ::testing::WithParamInterf
 // (all but the speed, which is measured afresh), and the screen shows them.
 TEST_P(AssessReport, ShowsWhatTheLibraryMeasures) {
   const ReportCase& param = GetParam();
-#if defined(TAVLOCK_CLI_TSAN)
-  // An assessment runs every attack, minutes each under ThreadSanitizer; the
-  // attack threads are the library's, whose tests run there.
-  GTEST_SKIP() << "ThreadSanitizer build";
-#elif defined(TAVLOCK_CLI_SANITIZED)
-  // Slower under a sanitizer: one case stands for the table there.
-  if (std::string_view(param.name) != "BothInTheLists") GTEST_SKIP() << "sanitized build";
-#endif
-  Args args{"assess", "-k", param.key, "--keys", "keys.txt", "--prekeys", "prekeys.txt"};
-  if (!param.prekey.empty()) args.insert(args.end(), {"-p", param.prekey});
-  Args json_args = args;
-  json_args.insert(json_args.end(), {"--json", "plain.txt"});
-  args.push_back("plain.txt");
+  if (const std::optional<std::string> why = Skipped(param.name, "BothInTheLists")) {
+    GTEST_SKIP() << *why;
+  }
+  const auto [json_args, args] = AssessArgs(param.key, param.prekey);
 
   const std::vector<std::string> keys = Lines(kKeys);
   const std::vector<std::string> prekeys = Lines(kPrekeys);
@@ -91,12 +132,8 @@ TEST_P(AssessReport, ShowsWhatTheLibraryMeasures) {
   query.prekey_words = prekeys;
   const tavlock::analysis::Assessment expected = tavlock::analysis::Assess(query);
 
-  ProcessOptions slow;
-  slow.timeout = std::chrono::seconds(600);
-  const ProcessResult json_run = Run(json_args, slow);
-  ASSERT_TRUE(json_run.Exited(0)) << json_run.err;
-  const std::optional<Json> parsed = ParseJson(json_run.out);
-  ASSERT_TRUE(parsed && parsed->IsObject()) << json_run.out;
+  const std::optional<Json> parsed = RunJson(json_args);
+  ASSERT_TRUE(parsed);
   const Json& json = *parsed;
   EXPECT_EQ(json["letters"].Number(), 518);
   const Json& dictionary = json["dictionary"];
@@ -119,7 +156,7 @@ TEST_P(AssessReport, ShowsWhatTheLibraryMeasures) {
   EXPECT_NEAR(json["frequency"]["ic"].Number(), expected.frequency.ic, 1e-6);
   EXPECT_EQ(json["frequency"]["looks_english"].Bool(), false);
 
-  const ProcessResult screen = Run(args, slow);
+  const ProcessResult screen = RunSlow(args);
   ASSERT_TRUE(screen.Exited(0)) << screen.err;
   EXPECT_EQ(screen.err, "");
   for (const std::string& line : Lines(screen.out)) EXPECT_LE(line.size(), 80u) << line;
@@ -220,9 +257,6 @@ std::string RandomLetters(std::size_t count) {
   return letters + "\n";
 }
 
-const std::string kWordKeys = "anchor\nbeacon\nlantero\nsailor\nlantern\ncompass\n";
-const std::string kWordPrekeys = "anchor\nharbour\nbeacon\n";
-
 struct Puzzle {
   const char* name;
   std::string plain;
@@ -242,29 +276,17 @@ struct Puzzle {
   bool search_one_period = false;
 };
 
-class AssessPuzzle : public clitest::ToolTest, public ::testing::WithParamInterface<Puzzle> {};
+class AssessPuzzle : public AssessRuns, public ::testing::WithParamInterface<Puzzle> {};
 
 TEST_P(AssessPuzzle, SaysWhatTheAttacksDo) {
   const Puzzle& puzzle = GetParam();
-#if defined(TAVLOCK_CLI_TSAN)
-  GTEST_SKIP() << "ThreadSanitizer build: an assessment takes minutes there";
-#elif defined(TAVLOCK_CLI_SANITIZED)
-  if (std::string_view(puzzle.name) != "Words") GTEST_SKIP() << "sanitized build";
-#endif
+  if (const std::optional<std::string> why = Skipped(puzzle.name, "Words")) GTEST_SKIP() << *why;
   Write("plain.txt", puzzle.plain);
   Write("keys.txt", puzzle.keys);
   Write("prekeys.txt", puzzle.prekeys);
-  Args args{"assess", "-k", puzzle.key, "--keys", "keys.txt", "--prekeys", "prekeys.txt"};
-  if (!puzzle.prekey.empty()) args.insert(args.end(), {"-p", puzzle.prekey});
-  Args json_args = args;
-  json_args.insert(json_args.end(), {"--json", "plain.txt"});
-  args.push_back("plain.txt");
-  ProcessOptions slow;
-  slow.timeout = std::chrono::seconds(600);
-  const ProcessResult json_run = Run(json_args, slow);
-  ASSERT_TRUE(json_run.Exited(0)) << json_run.err;
-  const std::optional<Json> parsed = ParseJson(json_run.out);
-  ASSERT_TRUE(parsed && parsed->IsObject()) << json_run.out;
+  const auto [json_args, args] = AssessArgs(puzzle.key, puzzle.prekey);
+  const std::optional<Json> parsed = RunJson(json_args);
+  ASSERT_TRUE(parsed);
   const Json& json = *parsed;
   const std::string cipher = EncipherWith(puzzle.plain, puzzle.key, puzzle.prekey);
   const std::uint64_t letters = clitest::LettersOf(puzzle.plain).size();
@@ -381,7 +403,7 @@ TEST_P(AssessPuzzle, SaysWhatTheAttacksDo) {
   }
 
   // The screen says so, in these words, however its lines are wrapped.
-  const ProcessResult screen = Run(args, slow);
+  const ProcessResult screen = RunSlow(args);
   ASSERT_TRUE(screen.Exited(0)) << screen.err;
   for (const std::string& line : Lines(screen.out)) EXPECT_LE(line.size(), 80u) << line;
   std::string said;
@@ -441,8 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                kPlain,
                "lantern",
                "harbour",
-               kWordKeys,
-               kWordPrekeys,
+               kKeys,
+               kPrekeys,
                {"Key: in the list as lantero, lantern.", "Pre-key: in the list as harbour.",
                 "crack ranks the true pair first, and it reads as English.",
                 "From the text's first letter: {start} letters give the key.",
@@ -458,8 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
                kPlain,
                "qzvxkw",
                "xkcdwr",
-               kWordKeys,
-               kWordPrekeys,
+               kKeys,
+               kPrekeys,
                {"Key: not in the list, nor any entry equivalent to it.",
                 "Pre-key: not in the list, nor any entry giving its alphabet.",
                 "the key list): give the key.",
@@ -471,8 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
                kPlain,
                "zqxjkvwpmt",
                "harbour",
-               kWordKeys,
-               kWordPrekeys,
+               kKeys,
+               kPrekeys,
                {"Key: not in the list, nor any entry equivalent to it.",
                 "the key list): do not give the key.",
                 "Verdict: resists a dictionary attack over these lists; falls to a crib of "
@@ -483,8 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                clitest::LettersOf(kPlain).substr(0, 20),
                "lantern",
                "harbour",
-               kWordKeys,
-               kWordPrekeys,
+               kKeys,
+               kPrekeys,
                {"Assessment of a text of 20 letters,",
                 "From the text's first letter: no crib of up to 20 letters, the whole text, gives "
                 "the key.",
@@ -498,8 +520,8 @@ INSTANTIATE_TEST_SUITE_P(
                kPlain.substr(0, 60),
                "tiger",
                "",
-               kWordKeys,
-               kWordPrekeys,
+               kKeys,
+               kPrekeys,
                {"Pre-key: none (the plain alphabet), which crack tries without a pre-key list.",
                 "From the text's first letter: {start} letters give the key.",
                 "From letter {worst}: no crib of up to {rest} letters, all the letters from there, "
@@ -522,8 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
                RandomLetters(150),
                "lantern",
                "harbour",
-               kWordKeys + Entries(300, "w"),
-               kWordPrekeys + Entries(20, "v"),
+               kKeys + Entries(300, "w"),
+               kPrekeys + Entries(20, "v"),
                {"crack ranks the true pair below others.",
                 "Verdict: its keys are in the lists, but a dictionary attack does not pick out the "
                 "true pair;"}},
@@ -531,15 +553,15 @@ INSTANTIATE_TEST_SUITE_P(
                kPlain.substr(0, 40),
                "lantern",
                "harbour",
-               kWordKeys,
-               kWordPrekeys,
+               kKeys,
+               kPrekeys,
                {"too few letters to tell."}},
         Puzzle{"NoKeyInTheKeyList",
                kPlain,
                "lantern",
                "harbour",
                "123\n-\n",
-               kWordPrekeys,
+               kPrekeys,
                {"Key list: keys.txt, 0 entries;", "Key: not in the list"}},
         Puzzle{"ListsLongerThanTheDecoys",
                kPlain,

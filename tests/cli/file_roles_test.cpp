@@ -65,24 +65,22 @@ struct CommandCase {
   OverText over_text;
 };
 
+// encrypt and decrypt read and write alike.
+CommandCase CipherPass(const char* label, const char* args) {
+  return {label,
+          args,
+          {Role::Text, Role::KeyFile, Role::PrekeyFile},
+          true,
+          true,
+          "the output",
+          "the output",
+          OverText::ByDescriptor};
+}
+
 const std::vector<CommandCase>& Commands() {
   static const std::vector<CommandCase> commands = {
-      {"Encrypt",
-       "encrypt --key-file key.txt --prekey-file pre.txt text.txt",
-       {Role::Text, Role::KeyFile, Role::PrekeyFile},
-       true,
-       true,
-       "the output",
-       "the output",
-       OverText::ByDescriptor},
-      {"Decrypt",
-       "decrypt --key-file key.txt --prekey-file pre.txt text.txt",
-       {Role::Text, Role::KeyFile, Role::PrekeyFile},
-       true,
-       true,
-       "the output",
-       "the output",
-       OverText::ByDescriptor},
+      CipherPass("Encrypt", "encrypt --key-file key.txt --prekey-file pre.txt text.txt"),
+      CipherPass("Decrypt", "decrypt --key-file key.txt --prekey-file pre.txt text.txt"),
       {"Format",
        "format text.txt",
        {Role::Text},
