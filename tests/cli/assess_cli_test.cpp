@@ -472,23 +472,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "the key list): give the key.",
                 "its letters are as flat as chance, and frequency analysis finds nothing.",
                 "Verdict: falls to a dictionary attack in about ",
-                "; to a crib of {anywhere} letters anywhere ({start} at the start, or 25 with the "
-                "key search)."},
+                std::string("; to a crib of {anywhere} letters anywhere ({start} at the start, or "
+                            "25 with the ") +
+                    "key search)."},
                true,
                true},
-        Puzzle{"RandomShortKeys",
-               kPlain,
-               "qzvxkw",
-               "xkcdwr",
-               kKeys,
-               kPrekeys,
-               {"Key: not in the list, nor any entry equivalent to it.",
-                "Pre-key: not in the list, nor any entry giving its alphabet.",
-                "the key list): give the key.",
-                "Verdict: resists a dictionary attack over these lists; falls to a crib of "
-                "{anywhere} letters anywhere ({start} at the start, or 25 with the key search)."},
-               true,
-               true},
+        Puzzle{
+            "RandomShortKeys",
+            kPlain,
+            "qzvxkw",
+            "xkcdwr",
+            kKeys,
+            kPrekeys,
+            {"Key: not in the list, nor any entry equivalent to it.",
+             "Pre-key: not in the list, nor any entry giving its alphabet.",
+             "the key list): give the key.",
+             std::string(
+                 "Verdict: resists a dictionary attack over these lists; falls to a crib of ") +
+                 "{anywhere} letters anywhere ({start} at the start, or 25 with the key search)."},
+            true,
+            true},
         Puzzle{"KeysInNoList",
                kPlain,
                "zqxjkvwpmt",
@@ -497,25 +500,30 @@ INSTANTIATE_TEST_SUITE_P(
                kPrekeys,
                {"Key: not in the list, nor any entry equivalent to it.",
                 "the key list): do not give the key.",
-                "Verdict: resists a dictionary attack over these lists; falls to a crib of "
-                "{anywhere} letters anywhere ({start} at the start)."},
+                std::string(
+                    "Verdict: resists a dictionary attack over these lists; falls to a crib of ") +
+                    "{anywhere} letters anywhere ({start} at the start)."},
                true,
                true},
-        Puzzle{"TooShort",
-               clitest::LettersOf(kPlain).substr(0, 20),
-               "lantern",
-               "harbour",
-               kKeys,
-               kPrekeys,
-               {"Assessment of a text of 20 letters,",
-                "From the text's first letter: no crib of up to 20 letters, the whole text, gives "
-                "the key.",
-                "One known period and the key search: the text is shorter than a period (25 "
-                "letters).",
-                "too few letters to tell.",
-                "Verdict: its keys are in the lists, but a dictionary attack does not pick out the "
-                "true pair; no crib of up to 20 letters, the whole text, gives the key from the "
-                "text's first letter."}},
+        Puzzle{
+            "TooShort",
+            clitest::LettersOf(kPlain).substr(0, 20),
+            "lantern",
+            "harbour",
+            kKeys,
+            kPrekeys,
+            {"Assessment of a text of 20 letters,",
+             std::string("From the text's first letter: no crib of up to 20 letters, the whole "
+                         "text, gives ") +
+                 "the key.",
+             std::string(
+                 "One known period and the key search: the text is shorter than a period (25 ") +
+                 "letters).",
+             "too few letters to tell.",
+             std::string("Verdict: its keys are in the lists, but a dictionary attack does not "
+                         "pick out the ") +
+                 "true pair; no crib of up to 20 letters, the whole text, gives the key from the " +
+                 "text's first letter."}},
         Puzzle{"APlaceWithoutACrib",
                kPlain.substr(0, 60),
                "tiger",
@@ -524,11 +532,14 @@ INSTANTIATE_TEST_SUITE_P(
                kPrekeys,
                {"Pre-key: none (the plain alphabet), which crack tries without a pre-key list.",
                 "From the text's first letter: {start} letters give the key.",
-                "From letter {worst}: no crib of up to {rest} letters, all the letters from there, "
-                "gives the key.",
-                "Verdict: resists a dictionary attack over these lists; falls to a crib of {start} "
-                "letters at the start (from letter {worst}, no crib of up to {rest} letters, all "
-                "the letters from there, gives the key)."}},
+                std::string("From letter {worst}: no crib of up to {rest} letters, all the letters "
+                            "from there, ") +
+                    "gives the key.",
+                std::string("Verdict: resists a dictionary attack over these lists; falls to a "
+                            "crib of {start} ") +
+                    "letters at the start (from letter {worst}, no crib of up to {rest} letters, "
+                    "all " +
+                    "the letters from there, gives the key)."}},
         Puzzle{"EnglishLetterCounts",
                PlainOfEnglishCipher(),
                "compass",
@@ -547,8 +558,9 @@ INSTANTIATE_TEST_SUITE_P(
                kKeys + Entries(300, "w"),
                kPrekeys + Entries(20, "v"),
                {"crack ranks the true pair below others.",
-                "Verdict: its keys are in the lists, but a dictionary attack does not pick out the "
-                "true pair;"}},
+                std::string("Verdict: its keys are in the lists, but a dictionary attack does not "
+                            "pick out the ") +
+                    "true pair;"}},
         Puzzle{"FewLetters",
                kPlain.substr(0, 40),
                "lantern",
