@@ -89,8 +89,13 @@ void CheckCommand(const Command& command, const std::vector<std::string_view>& a
     FUZZ_CHECK(info_first || first == "encrypt" || first == "decrypt" || first == "format" ||
                first == "alphabet" || first == "trace" || first == "stats" || first == "crib" ||
                first == "crack" || first == "assess");
+    // The help of the command given, after it; the whole tool's in front.
+    FUZZ_CHECK(!command.help_for || command.action == Action::Help);
+    FUZZ_CHECK(!command.help_for || CommandName(*command.help_for) == first);
+    FUZZ_CHECK(command.help_for || info_first || command.action == Action::Version);
     return;
   }
+  FUZZ_CHECK(!command.help_for);
   FUZZ_CHECK(!args.empty() && args[0] == name);
 
   for (const std::optional<std::string>* file :
