@@ -507,7 +507,9 @@ TEST_P(CrackParts, UniteIntoTheSingleRun) {
   const ProcessResult single = Run(single_args);
   ASSERT_TRUE(single.Exited(0)) << single.err;
   const Json whole = JsonOf(single);
-  if (every_pair) ASSERT_EQ(whole["candidates"].Array().size(), whole["pairs_in_search"].Number());
+  if (every_pair) {
+    ASSERT_EQ(whole["candidates"].Array().size(), whole["pairs_in_search"].Number());
+  }
 
   std::multiset<std::string> united;
   Args merge{"crack", "--merge"};
